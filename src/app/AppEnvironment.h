@@ -1,0 +1,64 @@
+// Process-wide values worked out once at start-up: the program folder, the
+// version, the "-File" output path and the current language name. Set by the
+// application object on the ui thread before any window exists; read from any
+// thread afterwards (the language name is guarded, it changes on a switch).
+#pragma once
+
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace tovarin {
+
+class AppEnvironment {
+public:
+    static AppEnvironment& Instance();
+
+    // Fills every value from the command line: argv[0] names the executable.
+    void Initialise(const std::vector<std::string>& args);
+
+    const std::filesystem::path& ProgramFolder() const { return m_programFolder; }
+    const std::string& FullVersion() const { return m_fullVersion; }
+    const std::string& DisplayVersion() const { return m_displayVersion; }
+    const std::string& OutputFilePath() const { return m_outputFilePath; }
+    const std::string& CrashCaption() const { return m_crashCaption; }
+
+    std::string CurrentLanguageName() const;
+    void SetCurrentLanguageName(const std::string& name);
+
+    // A path below the program folder, e.g. Path("Config") / "language.xml".
+    std::filesystem::path Path(const std::string& relative) const;
+
+    // Creates "dump" and "tmp" in the program folder; failures are not
+    // reported here, the writes that need the folders report them.
+    void CreateWorkingFolders() const;
+
+    // Overrides for tests and for programs run from another folder.
+    void SetProgramFolder(const std::filesystem::path& folder) { m_programFolder = folder; }
+
+private:
+    std::filesystem::path m_programFolder;
+    std::string m_fullVersion;
+    std::string m_displayVersion;
+    std::string m_outputFilePath;
+    std::string m_crashCaption = "uTovarin";
+    mutable std::mutex m_languageMutex;
+    std::string m_currentLanguageName = "cn";
+};
+
+// The version compiled into the program, or "1.0.0.5" when none was.
+std::string CompiledFullVersion();
+
+// "a.b.c" from the first three numbers of a four-part version.
+std::string DisplayVersionOf(const std::string& fullVersion);
+
+// The path after the last "-File" (any letter case) that has a following
+// argument; arguments before index 1 are the program itself.
+std::string OutputFilePathFromArgs(const std::vector<std::string>& args);
+
+// The folder of the running executable: /proc/self/exe when readable,
+// otherwise the folder of argv[0].
+std::filesystem::path ExecutableFolder(const std::string& argv0);
+
+} // namespace tovarin

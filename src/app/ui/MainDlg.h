@@ -1,0 +1,55 @@
+// The main page: the language selector and the program's pictures. It owns
+// the language table and registers it as the process-wide one for its whole
+// life. Ui thread only.
+#pragma once
+
+#include "app/LanguageTable.h"
+
+#include <memory>
+#include <wx/bitmap.h>
+#include <wx/panel.h>
+
+class wxChoice;
+class wxStaticText;
+class wxStaticBitmap;
+
+namespace tovarin {
+
+class CMainDlg : public wxPanel {
+public:
+    // Message 1327 to the main window: refresh all texts.
+    static constexpr int kRefreshTextsMessage = 1327;
+
+    explicit CMainDlg(wxWindow* parent);
+    ~CMainDlg() override;
+
+    // Loads the language chosen by zvs.ini. False when the language files
+    // cannot be read; the caller reports "ID_INIT_ERROR_RC".
+    bool InitialiseLanguage();
+
+    // Builds the controls and loads the pictures; call after the language.
+    void CreateControls();
+
+    void RefreshTexts();
+    LanguageTable& Languages() { return *m_languages; }
+
+    // Switches to the entry at index, as picking it in the selector does.
+    // False when its strings could not be loaded (the old texts stay).
+    bool SwitchLanguage(int index);
+
+private:
+    void OnLanguageChosen(wxCommandEvent& event);
+    void OnPaint(wxPaintEvent& event);
+    void OnSize(wxSizeEvent& event);
+    int SelectedEntryIndex() const;
+
+    std::unique_ptr<LanguageTable> m_languages;
+    wxChoice* m_languageChoice = nullptr;
+    wxStaticText* m_languageLabel = nullptr;
+    wxStaticBitmap* m_logo = nullptr;
+    wxBitmap m_background;
+    wxBitmap m_onlinePicture;
+    wxBitmap m_commandPicture;
+};
+
+} // namespace tovarin

@@ -1,0 +1,64 @@
+#include "app/ui/TovarinApp.h"
+
+#include "app/AppEnvironment.h"
+#include "app/CrashHandler.h"
+#include "app/ui/SingleInstance.h"
+#include "app/ui/TovarinDlg.h"
+
+#include <wx/image.h>
+
+namespace tovarin {
+
+bool CTovarinApp::OnInit() {
+    AppEnvironment& environment = AppEnvironment::Instance();
+    std::vector<std::string> args;
+    for (int i = 0; i < argc; ++i)
+        args.push_back(argv[i].utf8_string());
+    environment.Initialise(args);
+
+    CrashHandlerSettings crash;
+    crash.dumpFolder = environment.Path("dump");
+    crash.reporterPath = environment.Path("TovarinCrashReporter");
+    crash.caption = environment.CrashCaption();
+    crash.version = environment.FullVersion();
+    CrashHandler::Install(crash);
+    CrashHandler::SetLanguageName(environment.CurrentLanguageName());
+
+    environment.CreateWorkingFolders();
+    wxInitAllImageHandlers();
+
+    auto* window = new CTovarinDlg;
+    switch (window->Initialise()) {
+    case CTovarinDlg::InitResult::Ok:
+        break;
+    case CTovarinDlg::InitResult::LanguageFilesFailed:
+        m_earlyExitCode = 1;
+        window->Destroy();
+        return true;
+    case CTovarinDlg::InitResult::UserDeclinedSecondInstance:
+        m_earlyExitCode = 0;
+        window->Destroy();
+        return true;
+    }
+    SetTopWindow(window);
+    window->Maximize();
+    window->Show();
+    return true;
+}
+
+int CTovarinApp::OnRun() {
+    if (m_earlyExitCode >= 0) {
+        // Destroy the window now, so its pages go before tear-down.
+        DeletePendingObjects();
+        return m_earlyExitCode;
+    }
+    return wxApp::OnRun();
+}
+
+int CTovarinApp::OnExit() {
+    // Tear-down: the process-wide device objects join this list as they come.
+    SingleInstance::Release();
+    return wxApp::OnExit();
+}
+
+} // namespace tovarin

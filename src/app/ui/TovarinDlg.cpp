@@ -1,0 +1,91 @@
+#include "app/ui/TovarinDlg.h"
+
+#include "app/AppEnvironment.h"
+#include "app/LanguageTable.h"
+#include "app/ui/MainDlg.h"
+#include "app/ui/MessageBox.h"
+#include "app/ui/ProgramFontSet.h"
+#include "app/ui/SingleInstance.h"
+
+#include <wx/display.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+#include <wx/sizer.h>
+
+namespace tovarin {
+
+CTovarinDlg::CTovarinDlg() : wxFrame(nullptr, wxID_ANY, "Tovarin") {
+    SetBackgroundColour(*wxWHITE);
+    Bind(wxEVT_MENU, &CTovarinDlg::OnRefreshTexts, this, CMainDlg::kRefreshTextsMessage);
+    Bind(wxEVT_MENU, &CTovarinDlg::OnAbout, this, wxID_ABOUT);
+}
+
+wxSize CTovarinDlg::MinimumSizeFor(const wxSize& screen) {
+    if (screen.x <= 1300 || screen.y < 700)
+        return wxSize(800, 540);
+    return wxSize(1024, 700);
+}
+
+CTovarinDlg::InitResult CTovarinDlg::Initialise() {
+    m_screen = wxDisplay(0u).GetGeometry().GetSize();
+
+    // The language comes first, so that the questions below are translated.
+    m_mainPage = new CMainDlg(this);
+    m_mainPage->Hide();
+    if (!m_mainPage->InitialiseLanguage()) {
+        ShowMessage(wxOK | wxICON_ERROR,
+                    LookupText("ID_INIT_ERROR_RC", "打开资源文件失败,请确认程序是否正常安装!"));
+        return InitResult::LanguageFilesFailed;
+    }
+    if (!ConfirmSecondInstance())
+        return InitResult::UserDeclinedSecondInstance;
+
+    ProgramFontSet::Create();
+    SetMinSize(MinimumSizeFor(m_screen));
+
+    auto* menuBar = new wxMenuBar;
+    auto* help = new wxMenu;
+    help->Append(wxID_ABOUT);
+    menuBar->Append(help, "?");
+    SetMenuBar(menuBar);
+
+    m_mainPage->CreateControls();
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(m_mainPage, 1, wxEXPAND);
+    SetSizer(sizer);
+    m_mainPage->Show();
+    Layout();
+    RefreshTexts();
+    return InitResult::Ok;
+}
+
+bool CTovarinDlg::ConfirmSecondInstance() {
+    if (SingleInstance::Acquire())
+        return true;
+    int answer = ShowMessage(wxYES_NO | wxICON_QUESTION,
+                             LookupText("ID_ERROR_EXISTS",
+                                        "Tovarin is already running.Do you want to open?"));
+    return answer == wxYES;
+}
+
+void CTovarinDlg::RefreshTexts() {
+    const std::string caption = LookupText("ID_CAPTION", "Tovarin") + " V" +
+                                AppEnvironment::Instance().DisplayVersion();
+    SetTitle(wxString::FromUTF8(caption));
+    if (wxMenuBar* menuBar = GetMenuBar()) {
+        if (wxMenuItem* about = menuBar->FindItem(wxID_ABOUT))
+            about->SetItemLabel(wxString::FromUTF8(LookupText("ID_ABOUT", "关于 Tovarin...")));
+    }
+    if (m_mainPage)
+        m_mainPage->RefreshTexts();
+}
+
+void CTovarinDlg::OnRefreshTexts(wxCommandEvent&) { RefreshTexts(); }
+
+void CTovarinDlg::OnAbout(wxCommandEvent&) {
+    const std::string text = LookupText("ID_CAPTION", "Tovarin") + " V" +
+                             AppEnvironment::Instance().DisplayVersion();
+    ShowMessage(wxOK | wxICON_INFORMATION, text);
+}
+
+} // namespace tovarin
