@@ -178,8 +178,8 @@ bool StartReporter(const char* dumpPath) {
         // and is never left as a zombie of it.
         if (::fork() == 0) {
             ::setsid();
-            char* const argv[] = {g_state.reporterPath, const_cast<char*>(dumpPath),
-                                  g_languageName, nullptr};
+            char* const argv[] = {g_state.reporterPath, const_cast<char*>(dumpPath), g_languageName,
+                                  nullptr};
             ::execv(g_state.reporterPath, argv);
             char failed = 1;
             ssize_t ignored = ::write(status[1], &failed, 1);

@@ -18,7 +18,9 @@ std::string UpperCase(std::string text) {
 }
 
 // The element's text is the content of its first child.
-std::string FirstChildText(const pugi::xml_node& node) { return node.first_child().value(); }
+std::string FirstChildText(const pugi::xml_node& node) {
+    return node.first_child().value();
+}
 
 // A document whose root element is "language" and has children.
 bool LoadLanguageDocument(pugi::xml_document& document, const std::filesystem::path& file) {
@@ -127,9 +129,13 @@ size_t LanguageTable::Size() const {
     return m_strings.size();
 }
 
-void LanguageTable::SetCurrent(LanguageTable* table) { g_current = table; }
+void LanguageTable::SetCurrent(LanguageTable* table) {
+    g_current = table;
+}
 
-LanguageTable* LanguageTable::Current() { return g_current; }
+LanguageTable* LanguageTable::Current() {
+    return g_current;
+}
 
 int LanguageTable::LanguageIdFor(const std::string& name) {
     return UpperCase(name) == "CN" ? kChinesePrc : kEnglishUs;

@@ -13,8 +13,8 @@ ProgramFontChoice ChooseProgramFont(const std::vector<std::string>& installedFac
         return {"微软雅黑", 18, 24};
 
     static const char* const kCjkSansFaces[] = {
-        "Noto Sans CJK SC", "Noto Sans SC",      "Source Han Sans SC", "WenQuanYi Micro Hei",
-        "WenQuanYi Zen Hei", "Droid Sans Fallback", "Noto Sans CJK TC", "AR PL UMing CN"};
+        "Noto Sans CJK SC",  "Noto Sans SC",        "Source Han Sans SC", "WenQuanYi Micro Hei",
+        "WenQuanYi Zen Hei", "Droid Sans Fallback", "Noto Sans CJK TC",   "AR PL UMing CN"};
     for (const char* face : kCjkSansFaces) {
         if (installed(face))
             return {face, 16, 18};

@@ -9,7 +9,7 @@ namespace tovarin {
 
 struct ProgramFontChoice {
     std::string face;
-    int height = 16;      // pixel height of the two base fonts
+    int height = 16;       // pixel height of the two base fonts
     int largerHeight = 18; // pixel height of the larger bold font
 };
 

@@ -55,9 +55,13 @@ CrashReportDlg::CrashReportDlg(const std::filesystem::path& dumpPath, const std:
     SetEscapeId(wxID_CLOSE);
 }
 
-wxString CrashReportDlg::Message() const { return m_message->GetLabel(); }
+wxString CrashReportDlg::Message() const {
+    return m_message->GetLabel();
+}
 
-wxString CrashReportDlg::DumpText() const { return m_dump->GetValue(); }
+wxString CrashReportDlg::DumpText() const {
+    return m_dump->GetValue();
+}
 
 bool CrashReportDlg::CopyDump() {
     wxClipboardLocker locker;

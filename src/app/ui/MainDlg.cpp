@@ -123,7 +123,9 @@ bool CMainDlg::SwitchLanguage(int index) {
     return loaded;
 }
 
-void CMainDlg::OnLanguageChosen(wxCommandEvent&) { SwitchLanguage(SelectedEntryIndex()); }
+void CMainDlg::OnLanguageChosen(wxCommandEvent&) {
+    SwitchLanguage(SelectedEntryIndex());
+}
 
 void CMainDlg::OnPaint(wxPaintEvent&) {
     wxAutoBufferedPaintDC dc(this);

@@ -21,7 +21,9 @@ std::string ButtonText(const char* key, const char* english, const char* chinese
 }
 } // namespace
 
-void SetMessageResponder(MessageResponder responder) { Responder() = std::move(responder); }
+void SetMessageResponder(MessageResponder responder) {
+    Responder() = std::move(responder);
+}
 
 int ShowMessage(long flags, const std::string& text) {
     if (Responder())

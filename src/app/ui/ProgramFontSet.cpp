@@ -26,8 +26,14 @@ void ProgramFontSet::Create() {
     g_larger = MakeBold(choice.face, choice.largerHeight);
 }
 
-const wxFont& ProgramFontSet::Dialog() { return g_dialog.IsOk() ? g_dialog : *wxNORMAL_FONT; }
-const wxFont& ProgramFontSet::Bold() { return g_bold.IsOk() ? g_bold : *wxNORMAL_FONT; }
-const wxFont& ProgramFontSet::LargerBold() { return g_larger.IsOk() ? g_larger : *wxNORMAL_FONT; }
+const wxFont& ProgramFontSet::Dialog() {
+    return g_dialog.IsOk() ? g_dialog : *wxNORMAL_FONT;
+}
+const wxFont& ProgramFontSet::Bold() {
+    return g_bold.IsOk() ? g_bold : *wxNORMAL_FONT;
+}
+const wxFont& ProgramFontSet::LargerBold() {
+    return g_larger.IsOk() ? g_larger : *wxNORMAL_FONT;
+}
 
 } // namespace tovarin

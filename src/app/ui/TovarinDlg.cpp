@@ -62,15 +62,15 @@ CTovarinDlg::InitResult CTovarinDlg::Initialise() {
 bool CTovarinDlg::ConfirmSecondInstance() {
     if (SingleInstance::Acquire())
         return true;
-    int answer = ShowMessage(wxYES_NO | wxICON_QUESTION,
-                             LookupText("ID_ERROR_EXISTS",
-                                        "Tovarin is already running.Do you want to open?"));
+    int answer = ShowMessage(
+        wxYES_NO | wxICON_QUESTION,
+        LookupText("ID_ERROR_EXISTS", "Tovarin is already running.Do you want to open?"));
     return answer == wxYES;
 }
 
 void CTovarinDlg::RefreshTexts() {
-    const std::string caption = LookupText("ID_CAPTION", "Tovarin") + " V" +
-                                AppEnvironment::Instance().DisplayVersion();
+    const std::string caption =
+        LookupText("ID_CAPTION", "Tovarin") + " V" + AppEnvironment::Instance().DisplayVersion();
     SetTitle(wxString::FromUTF8(caption));
     if (wxMenuBar* menuBar = GetMenuBar()) {
         if (wxMenuItem* about = menuBar->FindItem(wxID_ABOUT))
@@ -80,11 +80,13 @@ void CTovarinDlg::RefreshTexts() {
         m_mainPage->RefreshTexts();
 }
 
-void CTovarinDlg::OnRefreshTexts(wxCommandEvent&) { RefreshTexts(); }
+void CTovarinDlg::OnRefreshTexts(wxCommandEvent&) {
+    RefreshTexts();
+}
 
 void CTovarinDlg::OnAbout(wxCommandEvent&) {
-    const std::string text = LookupText("ID_CAPTION", "Tovarin") + " V" +
-                             AppEnvironment::Instance().DisplayVersion();
+    const std::string text =
+        LookupText("ID_CAPTION", "Tovarin") + " V" + AppEnvironment::Instance().DisplayVersion();
     ShowMessage(wxOK | wxICON_INFORMATION, text);
 }
 

@@ -54,12 +54,11 @@ protected:
     CrashHandlerTest() {
         std::filesystem::create_directory(folder / "dump");
         // The stand-in reporter records the arguments it was started with.
-        auto reporter = folder.Write("reporter", "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" +
-                                                     (folder / "reporter-args.tmp").string() +
-                                                     "\"\nmv \"" +
-                                                     (folder / "reporter-args.tmp").string() +
-                                                     "\" \"" + (folder / "reporter-args").string() +
-                                                     "\"\n");
+        auto reporter =
+            folder.Write("reporter", "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" +
+                                         (folder / "reporter-args.tmp").string() + "\"\nmv \"" +
+                                         (folder / "reporter-args.tmp").string() + "\" \"" +
+                                         (folder / "reporter-args").string() + "\"\n");
         ::chmod(reporter.c_str(), 0755);
     }
 
@@ -108,8 +107,8 @@ protected:
 
 TEST_F(CrashHandlerTest, FatalSignalsWriteTheDumpAndStartTheReporter) {
     const std::pair<Fault, int> cases[] = {
-        {Fault::NullWrite, SIGSEGV},   {Fault::Abort, SIGABRT},      {Fault::DivideSignal, SIGFPE},
-        {Fault::BusSignal, SIGBUS},    {Fault::IllegalSignal, SIGILL},
+        {Fault::NullWrite, SIGSEGV}, {Fault::Abort, SIGABRT},        {Fault::DivideSignal, SIGFPE},
+        {Fault::BusSignal, SIGBUS},  {Fault::IllegalSignal, SIGILL},
     };
     for (auto [fault, signal] : cases) {
         SCOPED_TRACE(signal);

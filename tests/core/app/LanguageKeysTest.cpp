@@ -46,8 +46,7 @@ TEST(ShippedLanguages, EveryKeyInTheSourcesIsInEveryLanguage) {
         ASSERT_TRUE(table.LoadLanguage(entry.name)) << entry.stringsFile;
         EXPECT_TRUE(std::filesystem::exists(entry.helpFile)) << entry.helpFile;
         for (const auto& key : keys)
-            EXPECT_NE(table.Lookup(key, missing), missing)
-                << entry.stringsFile << " lacks " << key;
+            EXPECT_NE(table.Lookup(key, missing), missing) << entry.stringsFile << " lacks " << key;
     }
 }
 

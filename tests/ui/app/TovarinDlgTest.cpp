@@ -1,0 +1,221 @@
+#include "app/ui/TovarinDlg.h"
+#include "app/AppEnvironment.h"
+#include "app/SettingsFile.h"
+#include "app/ui/MainDlg.h"
+#include "app/ui/MessageBox.h"
+#include "app/ui/SingleInstance.h"
+#include "support/TempFolder.h"
+
+#include <chrono>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <wx/app.h>
+#include <wx/choice.h>
+#include <wx/stattext.h>
+
+namespace tovarin {
+namespace {
+
+struct AskedMessage {
+    long flags;
+    std::string text;
+};
+
+// A program folder with the shipped data, and a record of every message box.
+class TovarinDlgTest : public ::testing::Test {
+protected:
+    TovarinDlgTest() {
+        for (const char* sub : {"Config", "Images", "Doc"})
+            std::filesystem::copy(std::filesystem::path(TOVARIN_DATA_DIR) / sub, folder / sub,
+                                  std::filesystem::copy_options::recursive);
+        AppEnvironment::Instance().Initialise({"tovarin"});
+        AppEnvironment::Instance().SetProgramFolder(folder.Path());
+        SetMessageResponder([this](long flags, const std::string& text) {
+            asked.push_back({flags, text});
+            return answer;
+        });
+    }
+    ~TovarinDlgTest() override {
+        SetMessageResponder({});
+        SingleInstance::Release();
+    }
+
+    // A main window, or nullptr when it ended in initialisation.
+    CTovarinDlg* Open(CTovarinDlg::InitResult expected = CTovarinDlg::InitResult::Ok) {
+        auto* window = new CTovarinDlg;
+        CTovarinDlg::InitResult result = window->Initialise();
+        EXPECT_EQ(static_cast<int>(result), static_cast<int>(expected));
+        if (result != CTovarinDlg::InitResult::Ok) {
+            Close(window);
+            return nullptr;
+        }
+        window->Show();
+        wxYield();
+        return window;
+    }
+    static void Close(CTovarinDlg* window) {
+        delete window;
+        SingleInstance::Release();
+    }
+    static wxString LanguageLabel(CTovarinDlg* window) {
+        for (wxWindow* child : window->MainPage()->GetChildren()) {
+            if (auto* label = dynamic_cast<wxStaticText*>(child))
+                return label->GetLabel();
+        }
+        return {};
+    }
+    static wxChoice* Selector(CTovarinDlg* window) {
+        for (wxWindow* child : window->MainPage()->GetChildren()) {
+            if (auto* choice = dynamic_cast<wxChoice*>(child))
+                return choice;
+        }
+        return nullptr;
+    }
+    // Picks an entry the way a user does: selection, then the choice event.
+    static void Pick(wxChoice* selector, int index) {
+        selector->SetSelection(index);
+        wxCommandEvent event(wxEVT_CHOICE, selector->GetId());
+        event.SetEventObject(selector);
+        event.SetInt(index);
+        selector->ProcessWindowEvent(event);
+    }
+
+    test::TempFolder folder;
+    std::vector<AskedMessage> asked;
+    int answer = wxYES;
+};
+
+TEST_F(TovarinDlgTest, StartsInEnglishSwitchesToChineseAndBackAndRemembersTheChoice) {
+    CTovarinDlg* window = Open();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(asked.empty());
+    const wxString caption = wxString("Tovarin V") + TOVARIN_VERSION_DISPLAY_EXPECTED;
+    EXPECT_EQ(window->GetTitle(), caption);
+    EXPECT_EQ(LanguageLabel(window), "Language");
+    wxChoice* selector = Selector(window);
+    ASSERT_TRUE(selector);
+    ASSERT_EQ(selector->GetCount(), 2u);
+    EXPECT_EQ(selector->GetString(0), "English");
+    EXPECT_EQ(selector->GetString(1), wxString::FromUTF8("简体中文"));
+    EXPECT_EQ(selector->GetSelection(), 0);
+
+    Pick(selector, 1);
+    EXPECT_EQ(LanguageLabel(window), wxString::FromUTF8("语言"));
+    EXPECT_EQ(AppEnvironment::Instance().CurrentLanguageName(), "cn");
+    EXPECT_EQ(LookupText("IDYES", "x"), "是");
+    // Written only when the main page goes.
+    EXPECT_EQ(SettingsFile(folder / "zvs.ini").Read("cfg", "lang"), "");
+
+    Pick(selector, 0);
+    EXPECT_EQ(LanguageLabel(window), "Language");
+    Pick(selector, 1);
+    Close(window);
+    EXPECT_EQ(SettingsFile(folder / "zvs.ini").Read("cfg", "lang"), "cn");
+
+    // The next start comes up in Chinese.
+    window = Open();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(LanguageLabel(window), wxString::FromUTF8("语言"));
+    EXPECT_EQ(Selector(window)->GetSelection(), 1);
+    Close(window);
+}
+
+TEST_F(TovarinDlgTest, UnknownOrOverlongLanguageSettingFallsBackToTheDefault) {
+    for (const std::string& lang : {std::string("klingon"), std::string(300, 'c')}) {
+        SettingsFile(folder / "zvs.ini").Write("cfg", "lang", lang);
+        CTovarinDlg* window = Open();
+        ASSERT_TRUE(window);
+        // "klingon" names no entry: the first; the overlong value is not taken,
+        // so the default "en" applies.
+        EXPECT_EQ(LanguageLabel(window), "Language");
+        Close(window);
+    }
+}
+
+TEST_F(TovarinDlgTest, BrokenLanguageFilesReportTheInitErrorAndEndTheWindow) {
+    struct Case {
+        const char* file;
+        const char* content; // nullptr: the file is removed
+    };
+    const Case cases[] = {
+        {"language.xml", nullptr},
+        {"language.xml", "<language><property name="},
+        {"language.xml", "<strings><property name=\"en\" file=\"lang_en.xml\"/></strings>"},
+        {"language.xml", "<language><default name=\"en\"/></language>"},
+        {"lang_en.xml", nullptr},
+        {"lang_en.xml", "<language/>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + ": " + (c.content ? c.content : "(missing)"));
+        std::filesystem::path target = folder / "Config" / c.file;
+        std::string original = test::ReadFile(target);
+        if (c.content)
+            folder.Write(std::string("Config/") + c.file, c.content);
+        else
+            std::filesystem::remove(target);
+        asked.clear();
+        SettingsFile(folder / "zvs.ini").Write("cfg", "lang", "en");
+
+        Open(CTovarinDlg::InitResult::LanguageFilesFailed);
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].text, "打开资源文件失败,请确认程序是否正常安装!");
+        EXPECT_TRUE(asked[0].flags & wxICON_ERROR);
+        folder.Write(std::string("Config/") + c.file, original);
+    }
+}
+
+TEST_F(TovarinDlgTest, UnwritableProgramFolderStillStarts) {
+    // zvs.ini cannot be written when its name is taken by a folder.
+    std::filesystem::create_directory(folder / "zvs.ini");
+    CTovarinDlg* window = Open();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(asked.empty());
+    Close(window); // the failed write of "lang" is reported on standard error only
+}
+
+TEST(TovarinDlgSize, MinimumSizeFollowsTheScreen) {
+    const std::pair<wxSize, wxSize> cases[] = {
+        {{1280, 1024}, {800, 540}}, {{1300, 800}, {800, 540}},  {{1920, 1080}, {1024, 700}},
+        {{1920, 699}, {800, 540}},  {{1301, 700}, {1024, 700}},
+    };
+    for (auto [screen, expected] : cases)
+        EXPECT_EQ(CTovarinDlg::MinimumSizeFor(screen), expected) << screen.x << "x" << screen.y;
+}
+
+// A second Tovarin asks once; "No" ends it and leaves the first running,
+// "Yes" runs beside it.
+TEST_F(TovarinDlgTest, SecondInstanceAsksOnce) {
+    std::filesystem::path program = std::filesystem::path(TOVARIN_BIN_DIR) / "tovarin";
+    pid_t first = ::fork();
+    if (first == 0) {
+        ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    // The first instance holds the name once its lock file exists.
+    std::filesystem::path lock = std::filesystem::path(std::getenv("HOME")) / "uTovarin";
+    for (int i = 0; i < 200 && !std::filesystem::exists(lock); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(std::filesystem::exists(lock)) << "the first instance did not start";
+
+    for (int reply : {wxNO, wxYES}) {
+        answer = reply;
+        asked.clear();
+        CTovarinDlg* window =
+            Open(reply == wxNO ? CTovarinDlg::InitResult::UserDeclinedSecondInstance
+                               : CTovarinDlg::InitResult::Ok);
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].text, "Tovarin is already running. Do you want to open another one?");
+        EXPECT_TRUE(asked[0].flags & wxYES_NO);
+        if (window)
+            Close(window);
+        EXPECT_EQ(::waitpid(first, nullptr, WNOHANG), 0) << "the first instance must keep running";
+    }
+    ::kill(first, SIGTERM);
+    ::waitpid(first, nullptr, 0);
+}
+
+} // namespace
+} // namespace tovarin

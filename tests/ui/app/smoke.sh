@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Starts the real program from a copy of the program folder, waits for its
+# main window, takes a screenshot and checks --version. Needs DISPLAY.
+#   smoke.sh BIN-DIR SCREENSHOT-DIR
+set -euo pipefail
+bin="$1"
+shots="$2"
+mkdir -p "$shots"
+work=$(mktemp -d)
+trap 'kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+cp -r "$bin/tovarin" "$bin/TovarinCrashReporter" "$bin/Config" "$bin/Images" "$bin/Doc" "$work/"
+
+version=$("$work/tovarin" --version)
+echo "$version"
+[[ "$version" =~ ^Tovarin\ [0-9]+\.[0-9]+\.[0-9]+\.[0-9]+$ ]] || { echo "bad version: $version"; exit 1; }
+
+HOME="$work" "$work/tovarin" &
+pid=$!
+window=""
+for _ in $(seq 100); do
+  window=$(xdotool search --name '^Tovarin V' 2>/dev/null | head -n 1 || true)
+  [ -n "$window" ] && break
+  kill -0 "$pid" 2>/dev/null || { echo "tovarin exited early"; exit 1; }
+  sleep 0.1
+done
+[ -n "$window" ] || { echo "no main window appeared"; exit 1; }
+sleep 1
+title=$(xdotool getwindowname "$window")
+echo "window: $title"
+import -window root "$shots/main-page.png"
+echo "screenshot: $shots/main-page.png"
+[ -d "$work/dump" ] && [ -d "$work/tmp" ] || { echo "dump/ and tmp/ were not created"; exit 1; }
+kill -0 "$pid" || { echo "tovarin died"; exit 1; }
+
+# A fatal signal leaves a dump and starts the crash reporter in the language
+# in use (English here, the shipped default).
+kill -SEGV "$pid"
+wait "$pid" 2>/dev/null || true
+dump=""
+for _ in $(seq 50); do
+  dump=$(ls "$work"/dump/uTovarin*.dmp 2>/dev/null | head -n 1 || true)
+  [ -n "$dump" ] && break
+  sleep 0.1
+done
+[ -n "$dump" ] || { echo "no dump written"; exit 1; }
+echo "dump: $dump"
+grep -q '^signal: 11 ' "$dump" || { echo "dump lacks the signal"; cat "$dump"; exit 1; }
+grep -q '^language: en$' "$dump" || { echo "dump lacks the language"; cat "$dump"; exit 1; }
+reporter=""
+for _ in $(seq 100); do
+  reporter=$(xdotool search --name '^Tovarin has stopped$' 2>/dev/null | head -n 1 || true)
+  [ -n "$reporter" ] && break
+  sleep 0.1
+done
+[ -n "$reporter" ] || pkill -f "$work/TovarinCrashReporter" || true
+[ -n "$reporter" ] || { echo "the crash reporter did not appear"; exit 1; }
+sleep 0.5
+import -window root "$shots/crash-reporter.png"
+pkill -f "$work/TovarinCrashReporter" || true
+echo "crash reporter window shown: $shots/crash-reporter.png"
