@@ -2,11 +2,13 @@
 
 #include "app/AppEnvironment.h"
 #include "app/LanguageTable.h"
+#include "app/ui/HelpFile.h"
 #include "app/ui/MainDlg.h"
 #include "app/ui/MessageBox.h"
 #include "app/ui/ProgramFontSet.h"
 #include "app/ui/SingleInstance.h"
 
+#include <wx/accel.h>
 #include <wx/display.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
@@ -18,6 +20,10 @@ CTovarinDlg::CTovarinDlg() : wxFrame(nullptr, wxID_ANY, "Tovarin") {
     SetBackgroundColour(*wxWHITE);
     Bind(wxEVT_MENU, &CTovarinDlg::OnRefreshTexts, this, CMainDlg::kRefreshTextsMessage);
     Bind(wxEVT_MENU, &CTovarinDlg::OnAbout, this, wxID_ABOUT);
+    Bind(
+        wxEVT_MENU, [](wxCommandEvent&) { OpenHelpFile(); }, wxID_HELP);
+    wxAcceleratorEntry help(wxACCEL_NORMAL, WXK_F1, wxID_HELP);
+    SetAcceleratorTable(wxAcceleratorTable(1, &help));
 }
 
 wxSize CTovarinDlg::MinimumSizeFor(const wxSize& screen) {

@@ -176,6 +176,18 @@ TEST_F(TovarinDlgTest, UnwritableProgramFolderStillStarts) {
     Close(window); // the failed write of "lang" is reported on standard error only
 }
 
+TEST_F(TovarinDlgTest, F1WithoutAHelpFileSaysSo) {
+    CTovarinDlg* window = Open();
+    ASSERT_TRUE(window);
+    std::filesystem::remove(folder / "Doc" / "help_en.html");
+    wxCommandEvent f1(wxEVT_MENU, wxID_HELP);
+    window->ProcessWindowEvent(f1);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].text.rfind("The help file could not be opened.", 0), 0u) << asked[0].text;
+    EXPECT_NE(asked[0].text.find("help_en.html"), std::string::npos);
+    Close(window);
+}
+
 TEST(TovarinDlgSize, MinimumSizeFollowsTheScreen) {
     const std::pair<wxSize, wxSize> cases[] = {
         {{1280, 1024}, {800, 540}}, {{1300, 800}, {800, 540}},  {{1920, 1080}, {1024, 700}},
