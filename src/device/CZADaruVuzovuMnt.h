@@ -1,0 +1,137 @@
+// The data-stream manager: finds and identifies scanners, keeps the list of
+// them, opens one at a time as the current device, writes command text and
+// collects reply bytes until a reply is complete. One process-wide instance
+// (Instance) serves the windows; a batch job constructs its own. Used by one
+// thread at a time, except CloseDevice / SetAbort, which may be called from
+// another thread while a read runs (the read then returns 0 promptly).
+#pragma once
+
+#include "device/DeviceLink.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tovarin {
+
+class CZADaruVuzovuMnt {
+public:
+    static constexpr int kDefaultReadTimeoutMs = 2000;
+    static constexpr int kDetectReadTimeoutMs = 100;
+    static constexpr int kReadChunk = 10240;
+    static constexpr size_t kInitialReceiveCapacity = 102400;
+    static constexpr int kIdentifyPauseMs = 1000;
+
+    CZADaruVuzovuMnt();
+    ~CZADaruVuzovuMnt(); // closes the current device
+    CZADaruVuzovuMnt(const CZADaruVuzovuMnt&) = delete;
+    CZADaruVuzovuMnt& operator=(const CZADaruVuzovuMnt&) = delete;
+
+    // The process-wide manager, created on first call; deleted at tear-down.
+    static CZADaruVuzovuMnt& Instance();
+    static void DeleteInstance();
+
+    // Replaces the device list with the USB scanners and the serial ports
+    // where a scanner answered, then identifies them. Returns the count.
+    int EnumerateDevices();
+    // Fills the identity strings of every link (open, query, close).
+    void IdentifyDevices();
+    // Deletes every link without a model.
+    void RemoveUnmatchedDevices();
+
+    const std::vector<std::unique_ptr<DeviceLink>>& Devices() const { return m_devices; }
+    int DeviceCount() const { return static_cast<int>(m_devices.size()); }
+    // Adds a link made by the caller (a port chosen by hand, a batch row).
+    DeviceLink& AddDevice(std::unique_ptr<DeviceLink> link);
+
+    // Opens the link and makes it the current device (closing the one before).
+    bool OpenDevice(DeviceLink& link);
+    bool Open(DeviceLink& link) { return OpenDevice(link); }
+    // Sets the abort flag, waits delayMs, closes and destroys the handle of
+    // the current device. Always returns 1. Safe from another thread.
+    int CloseDevice(int delayMs = 0);
+    void Close() { CloseDevice(0); }
+
+    DeviceLink* CurrentDevice() const;
+    bool IsOpen() const;
+
+    // Serial settings of the current device: change one field and apply.
+    // The library's result; 0 when no device is open.
+    int SetBaudRate(int value);
+    int SetDataBits(int value);
+    int SetStopBits(int code);
+    int SetParity(int code);
+
+    // Discards pending input: 1, or 0 when no device is open.
+    int ClearInput();
+    // Discards pending input and writes the text's bytes: the library's
+    // result, 0 when no device is open.
+    int WriteText(std::string_view text);
+
+    // Collects one reply: 1 when any byte arrived, else 0. timeoutMs 0 means
+    // the read time-out (2000 ms); a smaller non-zero value also caps the
+    // whole reply. Returns 0 at once when the abort flag is set.
+    int ReadReply(int timeoutMs);
+    // Collects an image reply until the length it announces has arrived.
+    int ReadImageReply(bool sizeFlag, bool extraFlag);
+
+    // The bytes of the last reply.
+    std::string_view ReplyBytes() const {
+        return {reinterpret_cast<const char*>(m_receive.data()), m_receivedLength};
+    }
+    size_t ReceivedLength() const { return m_receivedLength; }
+    size_t ReceiveCapacity() const { return m_receive.size(); }
+
+    // The last reply as UTF-8 text: the bytes themselves when they are valid
+    // UTF-8, otherwise one character per byte (Latin-1), so no byte is lost.
+    std::string ReplyToText() const;
+    std::string ReplyToTextAuto() const;
+
+    // Message for the current device's last library error; empty when no
+    // device is open or the code is unknown.
+    std::string LastErrorText() const;
+    int LastError() const;
+    static std::string ErrorText(int code);
+
+    // Firmware update of the current device (not available in this build:
+    // returns 0 with error 14 from the library).
+    int UpdateFirmware(zvds_upgrade_progress* progress, const std::wstring& path);
+
+    // The abort flag: set by CloseDevice, cleared by OpenDevice and
+    // EnumerateDevices; a running read returns 0 at its next step.
+    void SetAbort(bool abort) { m_abort.store(abort ? 1 : 0); }
+    bool AbortRequested() const { return m_abort.load() != 0; }
+
+    int ReadTimeout() const { return m_readTimeoutMs.load(); }
+    void SetReadTimeout(int ms) { m_readTimeoutMs.store(ms); }
+    // The pause between the two identity queries (1000 ms).
+    void SetIdentifyPause(int ms) { m_identifyPauseMs = ms; }
+
+    // Reply completeness: not a framed reply (first bytes differ from STX SOH
+    // "0000"), or more than 7 bytes ending with ";" ETX.
+    static bool ReplyComplete(std::string_view bytes);
+    // The total length an image reply announces, 0 while it cannot be known.
+    static size_t ExpectedImageLength(std::string_view bytes, bool sizeFlag, bool extraFlag);
+
+private:
+    zvds_handle CurrentHandle(DeviceLink** link = nullptr) const;
+    void StoreError(DeviceLink* link, int32_t error);
+    void EnsureRoom();
+    int ChangeSerial(void (*change)(zvds_serial_settings&, int), int value);
+    void IdentifyOne(DeviceLink& link);
+
+    std::vector<std::unique_ptr<DeviceLink>> m_devices;
+    std::atomic<int> m_abort{0};
+    std::atomic<int> m_readTimeoutMs{kDefaultReadTimeoutMs};
+    int m_identifyPauseMs = kIdentifyPauseMs;
+    mutable std::mutex m_currentMutex; // guards m_current and the links' handle/lastError
+    DeviceLink* m_current = nullptr;
+    std::vector<uint8_t> m_receive;
+    size_t m_receivedLength = 0;
+};
+
+} // namespace tovarin

@@ -1,0 +1,87 @@
+// Command transactions with a scanner: frames commands in the scanners'
+// syntax, sends them through a data-stream manager, waits for the reply and
+// parses it into one record per command, keeping the names that failed. The
+// settings state owns one; a batch job makes its own over its own manager.
+// Not locked: one thread at a time.
+#pragma once
+
+#include "device/CZADaruVuzovuMnt.h"
+#include "device/ReplyRecord.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tovarin {
+
+struct ImageReply {
+    std::string bytes; // the image data
+    int width = 0;     // when the size flag was given
+    int height = 0;
+};
+
+class CommandTransaction {
+public:
+    static constexpr int kDefaultMaxFrameLength = 300;
+    static constexpr size_t kMaxQueryRecords = 1024;
+    static constexpr int kQueryPauseMs = 25;
+
+    explicit CommandTransaction(CZADaruVuzovuMnt& manager);
+
+    // The whole frame: "~" SOH "0000", "@" unless the first command begins
+    // with "@" or "#", the commands joined (same three-character group: ","
+    // and the rest; otherwise ";" and the whole command), ";" unless already
+    // there, ETX.
+    static std::string BuildFrame(const std::vector<std::string>& commands);
+
+    // Records of a reply body (groups by ";", entries by ","; an entry or
+    // group without a status character at its end is joined with the next).
+    static std::vector<ReplyRecord> ParseReplyBody(const std::string& body, size_t maxRecords);
+    // The same, telling whether unfinished text was left at the end.
+    static std::vector<ReplyRecord> ParseReplyBody(const std::string& body, size_t maxRecords,
+                                                   bool& leftover);
+    // The body of a framed reply text: without the last character and the
+    // first seven.
+    static std::string ReplyBody(const std::string& text);
+
+    // Sends text + suffix as one command and returns the reply records; fails
+    // when nothing came after one resend, when the reply is not a complete
+    // reply frame, or when any record is not ACK (those names are listed).
+    std::optional<std::vector<ReplyRecord>> SendQuery(const std::string& text,
+                                                      const std::string& suffix);
+    // Sends the commands as one frame (no resend). Names of refused commands
+    // are added to the error list, which this does not clear; the frame
+    // still succeeds then.
+    bool SendCommands(const std::vector<std::string>& commands);
+    // The value of the first ACK record whose name occurs in `name`.
+    std::optional<std::string> QueryValue(const std::string& prefix, const std::string& name,
+                                          const std::string& suffix);
+    // Sends "#" name suffix; the value of the first ACK record named `name`.
+    std::optional<std::string> QueryHashValue(const std::string& name, const std::string& suffix);
+    // Sends one command and reads an image reply.
+    std::optional<ImageReply> QueryImage(const std::string& text, bool sizeFlag, bool extraFlag);
+
+    const std::vector<std::string>& ErrorList() const { return m_errors; }
+    void ClearErrors() { m_errors.clear(); }
+    void AddError(const std::string& name) { m_errors.push_back(name); }
+
+    // Why the last operation failed, for messages ("no reply from COM3"...).
+    const std::string& LastFailure() const { return m_lastFailure; }
+
+    int MaxFrameLength() const { return m_maxFrameLength; }
+    void SetMaxFrameLength(int length) { m_maxFrameLength = length; }
+
+    CZADaruVuzovuMnt& Manager() { return m_manager; }
+
+private:
+    std::optional<std::vector<ReplyRecord>> ReadRecords(size_t maxRecords);
+    void Fail(const std::string& why) { m_lastFailure = why; }
+
+    CZADaruVuzovuMnt& m_manager;
+    std::vector<std::string> m_errors;
+    std::string m_lastFailure;
+    int m_maxFrameLength = kDefaultMaxFrameLength;
+};
+
+} // namespace tovarin
