@@ -16,7 +16,28 @@
 
 namespace tovarin {
 
+namespace {
+CTovarinDlg* g_mainWindow = nullptr;
+}
+
+CTovarinDlg* CTovarinDlg::Instance() {
+    return g_mainWindow;
+}
+
+bool CTovarinDlg::RequestCommandSearch() {
+    if (!g_mainWindow || !IsConfigurationMode(g_mainWindow->Mode()))
+        return false;
+    wxQueueEvent(g_mainWindow, new wxCommandEvent(wxEVT_MENU, kCommandSearchMessage));
+    return true;
+}
+
+CTovarinDlg::~CTovarinDlg() {
+    if (g_mainWindow == this)
+        g_mainWindow = nullptr;
+}
+
 CTovarinDlg::CTovarinDlg() : wxFrame(nullptr, wxID_ANY, "Tovarin") {
+    g_mainWindow = this;
     SetBackgroundColour(*wxWHITE);
     Bind(wxEVT_MENU, &CTovarinDlg::OnRefreshTexts, this, CMainDlg::kRefreshTextsMessage);
     Bind(wxEVT_MENU, &CTovarinDlg::OnAbout, this, wxID_ABOUT);

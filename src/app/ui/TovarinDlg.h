@@ -13,6 +13,7 @@ public:
     enum class InitResult { Ok, LanguageFilesFailed, UserDeclinedSecondInstance };
 
     CTovarinDlg();
+    ~CTovarinDlg() override;
 
     // Loads the language, checks for a second instance, creates the fonts and
     // the main page. On any result but Ok the window must be destroyed.
@@ -20,6 +21,19 @@ public:
 
     void RefreshTexts();
     CMainDlg* MainPage() const { return m_mainPage; }
+
+    // The mode (bit set): 0 main page, 1 online list, 2 offline list, 5
+    // online configuration, 10 offline configuration, 256 command page.
+    int Mode() const { return m_mode; }
+    static bool IsConfigurationMode(int mode) { return (mode & 5) == 5 || (mode & 10) == 10; }
+
+    // The main window of the process, or nullptr before it exists.
+    static CTovarinDlg* Instance();
+
+    // Ctrl+F from any window: asks the main window for the command search
+    // when it shows a configuration. Returns whether the request was posted.
+    static bool RequestCommandSearch();
+    static constexpr int kCommandSearchMessage = 1330;
 
     // The minimum size for a screen of that size.
     static wxSize MinimumSizeFor(const wxSize& screen);
@@ -30,6 +44,7 @@ private:
     bool ConfirmSecondInstance();
 
     CMainDlg* m_mainPage = nullptr;
+    int m_mode = 0;
     wxSize m_screen;
 };
 
