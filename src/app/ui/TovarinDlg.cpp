@@ -2,9 +2,11 @@
 
 #include "app/AppEnvironment.h"
 #include "app/LanguageTable.h"
+#include "app/Navigation.h"
 #include "app/ui/HelpFile.h"
 #include "app/ui/MainDlg.h"
 #include "app/ui/MessageBox.h"
+#include "app/ui/NavigationBar.h"
 #include "app/ui/ProgramFontSet.h"
 #include "app/ui/SingleInstance.h"
 
@@ -43,6 +45,7 @@ CTovarinDlg::CTovarinDlg() : wxFrame(nullptr, wxID_ANY, "Tovarin") {
     Bind(wxEVT_MENU, &CTovarinDlg::OnAbout, this, wxID_ABOUT);
     Bind(
         wxEVT_MENU, [](wxCommandEvent&) { OpenHelpFile(); }, wxID_HELP);
+    Bind(wxEVT_MENU, &CTovarinDlg::OnNavigationItem, this, CNavigationBar::kItemSelectedMessage);
     wxAcceleratorEntry help(wxACCEL_NORMAL, WXK_F1, wxID_HELP);
     SetAcceleratorTable(wxAcceleratorTable(1, &help));
 }
@@ -76,11 +79,14 @@ CTovarinDlg::InitResult CTovarinDlg::Initialise() {
     menuBar->Append(help, "?");
     SetMenuBar(menuBar);
 
+    m_navigation = new CNavigationBar(this);
     m_mainPage->CreateControls();
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    auto* sizer = new wxBoxSizer(wxHORIZONTAL);
+    sizer->Add(m_navigation, 0, wxEXPAND);
     sizer->Add(m_mainPage, 1, wxEXPAND);
     SetSizer(sizer);
     m_mainPage->Show();
+    m_currentPage = m_mainPage;
     Layout();
     RefreshTexts();
     return InitResult::Ok;
@@ -103,8 +109,50 @@ void CTovarinDlg::RefreshTexts() {
         if (wxMenuItem* about = menuBar->FindItem(wxID_ABOUT))
             about->SetItemLabel(wxString::FromUTF8(LookupText("ID_ABOUT", "关于 Tovarin...")));
     }
+    if (m_navigation)
+        m_navigation->RefreshTexts();
     if (m_mainPage)
         m_mainPage->RefreshTexts();
+}
+
+wxWindow* CTovarinDlg::PageForMode(int mode) const {
+    switch (mode) {
+    case Mode::Main:
+        return m_mainPage;
+    default:
+        return nullptr; // the page of that mode does not exist (yet)
+    }
+}
+
+void CTovarinDlg::ShowPage(wxWindow* page) {
+    if (!page || page == m_currentPage)
+        return;
+    if (m_currentPage)
+        m_currentPage->Hide();
+    GetSizer()->Replace(m_currentPage, page);
+    page->Show();
+    m_currentPage = page;
+    Layout();
+}
+
+void CTovarinDlg::OnNavigationItem(wxCommandEvent& event) {
+    const int item = event.GetInt();
+    if (item == NavItem::Help) {
+        OpenHelpFile();
+        return;
+    }
+    if (item == NavItem::CommandSearch) {
+        RequestCommandSearch();
+        return;
+    }
+    std::optional<int> mode = ModeForNavigationItem(item);
+    wxWindow* page = mode ? PageForMode(*mode) : nullptr;
+    if (!page)
+        return;
+    m_mode = *mode;
+    m_navigation->ShowItemsFor(m_mode);
+    ShowPage(page);
+    m_navigation->MarkItem(item);
 }
 
 void CTovarinDlg::OnRefreshTexts(wxCommandEvent&) {

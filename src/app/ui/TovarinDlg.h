@@ -7,6 +7,7 @@
 namespace tovarin {
 
 class CMainDlg;
+class CNavigationBar;
 
 class CTovarinDlg : public wxFrame {
 public:
@@ -35,15 +36,22 @@ public:
     static bool RequestCommandSearch();
     static constexpr int kCommandSearchMessage = 1330;
 
+    CNavigationBar* NavigationBar() const { return m_navigation; }
+
     // The minimum size for a screen of that size.
     static wxSize MinimumSizeFor(const wxSize& screen);
 
 private:
     void OnRefreshTexts(wxCommandEvent& event);
     void OnAbout(wxCommandEvent& event);
+    void OnNavigationItem(wxCommandEvent& event);
+    wxWindow* PageForMode(int mode) const;
+    void ShowPage(wxWindow* page);
     bool ConfirmSecondInstance();
 
     CMainDlg* m_mainPage = nullptr;
+    CNavigationBar* m_navigation = nullptr;
+    wxWindow* m_currentPage = nullptr;
     int m_mode = 0;
     wxSize m_screen;
 };

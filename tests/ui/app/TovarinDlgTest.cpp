@@ -3,6 +3,7 @@
 #include "app/SettingsFile.h"
 #include "app/ui/MainDlg.h"
 #include "app/ui/MessageBox.h"
+#include "app/ui/NavigationBar.h"
 #include "app/ui/SingleInstance.h"
 #include "support/TempFolder.h"
 
@@ -185,6 +186,33 @@ TEST_F(TovarinDlgTest, F1WithoutAHelpFileSaysSo) {
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].text.rfind("The help file could not be opened.", 0), 0u) << asked[0].text;
     EXPECT_NE(asked[0].text.find("help_en.html"), std::string::npos);
+    Close(window);
+}
+
+TEST_F(TovarinDlgTest, NavigationBarShowsTheMainItemsInTheLanguageInUse) {
+    CTovarinDlg* window = Open();
+    ASSERT_TRUE(window);
+    CNavigationBar* bar = window->NavigationBar();
+    ASSERT_TRUE(bar);
+    for (int item : {980, 987})
+        EXPECT_TRUE(bar->IsItemShown(item)) << item;
+    for (int item : {981, 982, 983, 984, 985, 986})
+        EXPECT_FALSE(bar->IsItemShown(item)) << item;
+    EXPECT_EQ(bar->MarkedItem(), 980);
+    auto label = [&](int item) { return bar->FindWindow(item)->GetLabel(); };
+    EXPECT_EQ(label(980), "Home");
+    Pick(Selector(window), 1);
+    EXPECT_EQ(label(980), wxString::FromUTF8("主界面"));
+
+    // The main item keeps the main page; the help item opens help (missing
+    // here, so it says so).
+    bar->Press(980);
+    EXPECT_EQ(window->Mode(), 0);
+    EXPECT_TRUE(window->MainPage()->IsShown());
+    std::filesystem::remove(folder / "Doc" / "help_cn.html");
+    bar->Press(987);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].text.rfind("打开帮助文件失败!", 0), 0u) << asked[0].text;
     Close(window);
 }
 
