@@ -3,6 +3,7 @@
 #include "app/AppEnvironment.h"
 #include "app/LanguageTable.h"
 #include "app/Navigation.h"
+#include "app/ui/AboutDlg.h"
 #include "app/ui/HelpFile.h"
 #include "app/ui/MainDlg.h"
 #include "app/ui/MessageBox.h"
@@ -160,9 +161,8 @@ void CTovarinDlg::OnRefreshTexts(wxCommandEvent&) {
 }
 
 void CTovarinDlg::OnAbout(wxCommandEvent&) {
-    const std::string text =
-        LookupText("ID_CAPTION", "Tovarin") + " V" + AppEnvironment::Instance().DisplayVersion();
-    ShowMessage(wxOK | wxICON_INFORMATION, text);
+    CAboutDlg about(this);
+    about.ShowModal();
 }
 
 } // namespace tovarin

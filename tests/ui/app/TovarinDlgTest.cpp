@@ -1,6 +1,7 @@
 #include "app/ui/TovarinDlg.h"
 #include "app/AppEnvironment.h"
 #include "app/SettingsFile.h"
+#include "app/ui/AboutDlg.h"
 #include "app/ui/MainDlg.h"
 #include "app/ui/MessageBox.h"
 #include "app/ui/NavigationBar.h"
@@ -213,6 +214,15 @@ TEST_F(TovarinDlgTest, NavigationBarShowsTheMainItemsInTheLanguageInUse) {
     bar->Press(987);
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].text.rfind("打开帮助文件失败!", 0), 0u) << asked[0].text;
+    Close(window);
+}
+
+TEST_F(TovarinDlgTest, AboutShowsCaptionAndDisplayVersion) {
+    CTovarinDlg* window = Open();
+    ASSERT_TRUE(window);
+    CAboutDlg about(window);
+    EXPECT_EQ(about.Text(), wxString("Tovarin V") + TOVARIN_VERSION_DISPLAY_EXPECTED);
+    EXPECT_EQ(about.FindWindow(wxID_OK)->GetLabel(), "OK");
     Close(window);
 }
 
