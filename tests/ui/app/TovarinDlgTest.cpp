@@ -220,9 +220,11 @@ TEST_F(TovarinDlgTest, NavigationBarShowsTheMainItemsInTheLanguageInUse) {
 TEST_F(TovarinDlgTest, AboutShowsCaptionAndDisplayVersion) {
     CTovarinDlg* window = Open();
     ASSERT_TRUE(window);
-    CAboutDlg about(window);
-    EXPECT_EQ(about.Text(), wxString("Tovarin V") + TOVARIN_VERSION_DISPLAY_EXPECTED);
-    EXPECT_EQ(about.FindWindow(wxID_OK)->GetLabel(), "OK");
+    {
+        CAboutDlg about(window);
+        EXPECT_EQ(about.Text(), wxString("Tovarin V") + TOVARIN_VERSION_DISPLAY_EXPECTED);
+        EXPECT_EQ(about.FindWindow(wxID_OK)->GetLabel(), "OK");
+    }
     Close(window);
 }
 
