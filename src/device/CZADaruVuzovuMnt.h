@@ -91,8 +91,9 @@ public:
     std::string ReplyToText() const;
     std::string ReplyToTextAuto() const;
 
-    // Message for the current device's last library error; empty when no
-    // device is open or the code is unknown.
+    // Message for the current device's last library error. With no device
+    // open: the error of the last failed OpenDevice (a port held by another
+    // program...), empty when there is none or the code is unknown.
     std::string LastErrorText() const;
     int LastError() const;
     static std::string ErrorText(int code);
@@ -130,6 +131,7 @@ private:
     int m_identifyPauseMs = kIdentifyPauseMs;
     mutable std::mutex m_currentMutex; // guards m_current and the links' handle/lastError
     DeviceLink* m_current = nullptr;
+    int32_t m_lastOpenError = 0; // of the last failed OpenDevice
     std::vector<uint8_t> m_receive;
     size_t m_receivedLength = 0;
 };

@@ -66,6 +66,10 @@ public:
     void ClearErrors() { m_errors.clear(); }
     void AddError(const std::string& name) { m_errors.push_back(name); }
 
+    // The records of the last reply read, also when the transaction failed
+    // because some of them were refused.
+    const std::vector<ReplyRecord>& LastRecords() const { return m_lastRecords; }
+
     // Why the last operation failed, for messages ("no reply from COM3"...).
     const std::string& LastFailure() const { return m_lastFailure; }
 
@@ -80,6 +84,7 @@ private:
 
     CZADaruVuzovuMnt& m_manager;
     std::vector<std::string> m_errors;
+    std::vector<ReplyRecord> m_lastRecords;
     std::string m_lastFailure;
     int m_maxFrameLength = kDefaultMaxFrameLength;
 };

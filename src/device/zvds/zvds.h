@@ -139,9 +139,10 @@ int zvds_write(zvds_handle handle, const unsigned char* bytes, int count);
 
 // Reads at most `capacity` bytes. Waits up to `timeoutMs` for the first byte,
 // then continues as `mode` says; stops right after the terminator (bytes
-// after it stay pending for the next read). Returns the bytes read, 0 when
-// none arrived in time (error 0), or 0 with error 3 (closed) or 11 (the port
-// failed or vanished).
+// after it stay pending for the next read). Returns the bytes read: 0 with
+// error 0 when none arrived in time. Error 3 (closed meanwhile) or 11 (the
+// port failed or vanished) says why a read stopped early; bytes that came
+// before are still returned.
 int zvds_read_until(zvds_handle handle, unsigned char* buffer, int capacity, int timeoutMs,
                     int mode, const unsigned char* terminator, int terminatorLength,
                     int32_t* error);
@@ -155,6 +156,9 @@ int zvds_update_firmware_file(zvds_handle handle, const wchar_t* path, int packe
 // Beyond the fifteen: the device path of a port number (for showing beside
 // "COM<n>"). Returns the path length, 0 for an unknown port.
 int zvds_serial_port_path(int port, char* buffer, int capacity);
+// The number of a port path (given one on first sight), 0 for an empty path.
+// Lets a caller open a port it knows by path.
+int zvds_serial_port_number(const char* path);
 
 #ifdef __cplusplus
 }

@@ -1,0 +1,491 @@
+#include "device/CZADaruVuzovuMnt.h"
+
+#include "app/LanguageTable.h"
+#include "device/CommandTransaction.h"
+#include "device/DeviceText.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+namespace tovarin {
+
+namespace {
+
+std::mutex& InstanceMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::unique_ptr<CZADaruVuzovuMnt>& InstanceSlot() {
+    static std::unique_ptr<CZADaruVuzovuMnt> instance;
+    return instance;
+}
+
+const unsigned char kTerminator[2] = {';', 0x03};
+
+// An identity value: the part after the first ":" (all of it without one),
+// less one leading blank, with every CR LF pair removed.
+std::string IdentityValue(const std::string& value) {
+    const size_t colon = value.find(':');
+    std::string text = colon == std::string::npos ? value : value.substr(colon + 1);
+    if (!text.empty() && text[0] == ' ')
+        text.erase(0, 1);
+    for (size_t at; (at = text.find("\r\n")) != std::string::npos;)
+        text.erase(at, 2);
+    return text;
+}
+
+// The firmware version named in a system information text: the value of the
+// first line whose label mentions "firmware" (any letter case).
+std::string FirmwareVersionOf(const std::string& systemInformation) {
+    size_t start = 0;
+    while (start < systemInformation.size()) {
+        size_t end = systemInformation.find_first_of("\r\n", start);
+        if (end == std::string::npos)
+            end = systemInformation.size();
+        const std::string line = systemInformation.substr(start, end - start);
+        const size_t colon = line.find(':');
+        if (colon != std::string::npos) {
+            std::string label = line.substr(0, colon);
+            std::transform(label.begin(), label.end(), label.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+            if (label.find("firmware") != std::string::npos) {
+                std::string value = line.substr(colon + 1);
+                const size_t first = value.find_first_not_of(" \t");
+                const size_t last = value.find_last_not_of(" \t");
+                return first == std::string::npos ? std::string()
+                                                  : value.substr(first, last - first + 1);
+            }
+        }
+        start = end + 1;
+    }
+    return {};
+}
+
+} // namespace
+
+CZADaruVuzovuMnt::CZADaruVuzovuMnt() : m_receive(kInitialReceiveCapacity) {}
+
+CZADaruVuzovuMnt::~CZADaruVuzovuMnt() {
+    CloseDevice(0);
+    m_devices.clear();
+}
+
+CZADaruVuzovuMnt& CZADaruVuzovuMnt::Instance() {
+    std::lock_guard lock(InstanceMutex());
+    auto& slot = InstanceSlot();
+    if (!slot)
+        slot = std::make_unique<CZADaruVuzovuMnt>();
+    return *slot;
+}
+
+void CZADaruVuzovuMnt::DeleteInstance() {
+    std::lock_guard lock(InstanceMutex());
+    InstanceSlot().reset();
+}
+
+int CZADaruVuzovuMnt::EnumerateDevices() {
+    CloseDevice(0); // the current device is one of the links about to go
+    m_devices.clear();
+    SetAbort(false);
+
+    std::vector<zvds_usb_device> usb(256);
+    std::memset(usb.data(), 0, usb.size() * sizeof(zvds_usb_device));
+    const int usbCount = zvds_enum_usb_device(usb.data(), static_cast<int>(usb.size()));
+    for (int i = 0; i < usbCount; ++i) {
+        auto link = std::make_unique<DeviceLink>();
+        link->kind = DeviceLink::kUsb;
+        link->usbRecord = usb[static_cast<size_t>(i)];
+        m_devices.push_back(std::move(link));
+    }
+
+    const int savedTimeout = ReadTimeout();
+    SetReadTimeout(kDetectReadTimeoutMs);
+    std::vector<zvds_serial_settings> ports(256);
+    std::memset(ports.data(), 0, ports.size() * sizeof(zvds_serial_settings));
+    const int portCount = zvds_enum_serial_ports(ports.data(), static_cast<int>(ports.size()));
+    if (portCount > 0) {
+        const int examined =
+            zvds_detect_serial_settings(ports.data(), portCount, kDetectReadTimeoutMs);
+        for (int i = 0; i < examined; ++i) {
+            if (ports[static_cast<size_t>(i)].baudRate == 0)
+                continue;
+            auto link = std::make_unique<DeviceLink>();
+            link->kind = DeviceLink::kSerial;
+            link->serialRecord = ports[static_cast<size_t>(i)];
+            m_devices.push_back(std::move(link));
+        }
+    }
+    SetReadTimeout(savedTimeout);
+
+    IdentifyDevices();
+    return DeviceCount();
+}
+
+void CZADaruVuzovuMnt::IdentifyDevices() {
+    for (auto& link : m_devices)
+        IdentifyOne(*link);
+}
+
+void CZADaruVuzovuMnt::IdentifyOne(DeviceLink& link) {
+    if (!OpenDevice(link))
+        return; // listed all the same, with empty identity strings
+    CommandTransaction transaction(*this);
+    transaction.SendQuery("@QRYSYS,PDN,PSN", "");
+    // A device that refuses one of the three still tells the other two.
+    for (const ReplyRecord& record : transaction.LastRecords()) {
+        if (!record.Ok())
+            continue;
+        if (record.name == "QRYSYS")
+            link.systemInformation = record.value;
+        else if (record.name == "QRYPDN")
+            link.productName = IdentityValue(record.value);
+        else if (record.name == "QRYPSN")
+            link.serialNumber = IdentityValue(record.value);
+    }
+    if (m_identifyPauseMs > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(m_identifyPauseMs));
+    auto basic = transaction.SendQuery("BASQSY", "");
+    CloseDevice(0);
+    if (basic && !basic->empty() && basic->front().name == "BASQSY") {
+        const std::string& value = basic->front().value;
+        link.systemInformation =
+            link.systemInformation.empty() ? value : link.systemInformation + "\r\n" + value;
+    }
+    link.firmwareVersion = FirmwareVersionOf(link.systemInformation);
+}
+
+void CZADaruVuzovuMnt::RemoveUnmatchedDevices() {
+    DeviceLink* current = CurrentDevice();
+    if (current && !current->HasModel())
+        CloseDevice(0);
+    std::erase_if(m_devices,
+                  [](const std::unique_ptr<DeviceLink>& link) { return !link->HasModel(); });
+}
+
+DeviceLink& CZADaruVuzovuMnt::AddDevice(std::unique_ptr<DeviceLink> link) {
+    m_devices.push_back(std::move(link));
+    return *m_devices.back();
+}
+
+bool CZADaruVuzovuMnt::OpenDevice(DeviceLink& link) {
+    DeviceLink* current = CurrentDevice();
+    if (current && current != &link)
+        CloseDevice(0);
+    zvds_handle old = 0;
+    {
+        std::lock_guard lock(m_currentMutex);
+        old = link.handle;
+        link.handle = 0;
+        if (m_current == &link)
+            m_current = nullptr;
+    }
+    if (old != 0) {
+        zvds_close(old);
+        zvds_destory(old);
+    }
+    const zvds_handle handle = zvds_create();
+    if (handle == 0)
+        return false;
+    int32_t error = 0;
+    int opened = 0;
+    if (link.kind == DeviceLink::kSerial)
+        opened = zvds_open_com(handle, &link.serialRecord, &error);
+    else if (link.kind == DeviceLink::kUsb)
+        opened = zvds_open_usb(handle, &link.usbRecord, 3, &error);
+    else
+        error = ZVDS_ERROR_INVALID_PARAMS;
+    if (!opened) {
+        zvds_destory(handle);
+        std::lock_guard lock(m_currentMutex);
+        link.lastError = error ? error : ZVDS_ERROR_UNKNOWN;
+        m_lastOpenError = link.lastError;
+        return false;
+    }
+    {
+        std::lock_guard lock(m_currentMutex);
+        link.lastError = 0;
+        link.handle = handle;
+        m_current = &link;
+        m_lastOpenError = 0;
+    }
+    SetAbort(false);
+    zvds_clean(handle, 0);
+    return true;
+}
+
+int CZADaruVuzovuMnt::CloseDevice(int delayMs) {
+    {
+        std::lock_guard lock(m_currentMutex);
+        if (!m_current || m_current->handle == 0)
+            return 1;
+    }
+    SetAbort(true);
+    if (delayMs > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+    zvds_handle handle = 0;
+    {
+        std::lock_guard lock(m_currentMutex);
+        if (!m_current)
+            return 1;
+        handle = m_current->handle;
+        m_current->handle = 0;
+        m_current = nullptr;
+    }
+    if (handle != 0) {
+        zvds_close(handle); // returns once a running read has let go
+        zvds_destory(handle);
+    }
+    return 1;
+}
+
+DeviceLink* CZADaruVuzovuMnt::CurrentDevice() const {
+    std::lock_guard lock(m_currentMutex);
+    return m_current;
+}
+
+bool CZADaruVuzovuMnt::IsOpen() const {
+    return CurrentHandle() != 0;
+}
+
+zvds_handle CZADaruVuzovuMnt::CurrentHandle(DeviceLink** link) const {
+    std::lock_guard lock(m_currentMutex);
+    if (link)
+        *link = m_current;
+    return m_current ? m_current->handle : 0;
+}
+
+void CZADaruVuzovuMnt::StoreError(DeviceLink* link, int32_t error) {
+    std::lock_guard lock(m_currentMutex);
+    if (link && link == m_current)
+        link->lastError = error;
+}
+
+int CZADaruVuzovuMnt::ChangeSerial(void (*change)(zvds_serial_settings&, int), int value) {
+    std::lock_guard lock(m_currentMutex);
+    if (!m_current || m_current->handle == 0 || m_current->kind != DeviceLink::kSerial)
+        return 0;
+    zvds_serial_settings wanted = m_current->serialRecord;
+    change(wanted, value);
+    const int result = zvds_change_serial_settings(m_current->handle, &wanted);
+    if (result)
+        m_current->serialRecord = wanted; // a refused value leaves the record as the port is
+    return result;
+}
+
+int CZADaruVuzovuMnt::SetBaudRate(int value) {
+    return ChangeSerial([](zvds_serial_settings& s, int v) { s.baudRate = v; }, value);
+}
+int CZADaruVuzovuMnt::SetDataBits(int value) {
+    return ChangeSerial(
+        [](zvds_serial_settings& s, int v) { s.dataBits = static_cast<uint8_t>(v); }, value);
+}
+int CZADaruVuzovuMnt::SetStopBits(int code) {
+    return ChangeSerial(
+        [](zvds_serial_settings& s, int v) { s.stopBits = static_cast<uint8_t>(v); }, code);
+}
+int CZADaruVuzovuMnt::SetParity(int code) {
+    return ChangeSerial([](zvds_serial_settings& s, int v) { s.parity = static_cast<uint8_t>(v); },
+                        code);
+}
+
+int CZADaruVuzovuMnt::ClearInput() {
+    const zvds_handle handle = CurrentHandle();
+    return handle && zvds_clean(handle, 0) ? 1 : 0;
+}
+
+int CZADaruVuzovuMnt::WriteText(std::string_view text) {
+    const zvds_handle handle = CurrentHandle();
+    if (!handle)
+        return 0;
+    zvds_clean(handle, 0);
+    return zvds_write(handle, reinterpret_cast<const unsigned char*>(text.data()),
+                      static_cast<int>(text.size()));
+}
+
+void CZADaruVuzovuMnt::EnsureRoom() {
+    // Each read appends at the end; the buffer doubles only when less than
+    // one read's worth of room is left.
+    while (m_receivedLength + kReadChunk > m_receive.size())
+        m_receive.resize(m_receive.size() * 2);
+}
+
+bool CZADaruVuzovuMnt::ReplyComplete(std::string_view bytes) {
+    static const char kHeader[] = "\x02\x01"
+                                  "0000";
+    const size_t n = std::min(bytes.size(), sizeof kHeader - 1);
+    if (bytes.compare(0, n, std::string_view(kHeader, n)) != 0)
+        return true; // not a framed reply: whatever came is all there is
+    return bytes.size() > 7 && bytes.substr(bytes.size() - 2) == ";\x03";
+}
+
+int CZADaruVuzovuMnt::ReadReply(int timeoutMs) {
+    m_receivedLength = 0;
+    DeviceLink* link = nullptr;
+    const zvds_handle handle = CurrentHandle(&link);
+    if (!handle)
+        return 0;
+    int readTimeout = ReadTimeout();
+    if (timeoutMs > 0 && timeoutMs < readTimeout)
+        readTimeout = timeoutMs;
+    const auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        EnsureRoom();
+        int32_t error = 0;
+        const int got = zvds_read_until(handle, m_receive.data() + m_receivedLength, kReadChunk,
+                                        readTimeout, ZVDS_READ_AVAILABLE, kTerminator, 2, &error);
+        StoreError(link, error);
+        if (AbortRequested()) {
+            m_receivedLength = 0;
+            return 0;
+        }
+        if (got <= 0)
+            break;
+        m_receivedLength += static_cast<size_t>(got);
+        if (ReplyComplete(ReplyBytes()))
+            break;
+        if (error != 0)
+            break; // the port failed after these bytes
+        if (timeoutMs > 0 &&
+            std::chrono::steady_clock::now() - start > std::chrono::milliseconds(timeoutMs))
+            break;
+    }
+    return m_receivedLength > 0 ? 1 : 0;
+}
+
+size_t CZADaruVuzovuMnt::ExpectedImageLength(std::string_view bytes, bool sizeFlag,
+                                             bool extraFlag) {
+    if (bytes.size() < 32)
+        return 0;
+    const size_t header = (sizeFlag ? 8 : 12) + (extraFlag ? 2 : 0);
+    size_t field = header + 7;
+    size_t skipped = 0;
+    if (sizeFlag) {
+        const std::string_view window = bytes.substr(std::min(field, bytes.size()), 31);
+        const size_t h = window.find('H');
+        if (h == std::string_view::npos)
+            return 0;
+        skipped = h + 1;
+        field += skipped;
+    }
+    if (field + 8 > bytes.size())
+        return 0;
+    uint32_t announced = 0;
+    for (size_t i = 0; i < 8; ++i) {
+        const char c = bytes[field + i];
+        uint32_t digit = 0;
+        if (c >= '0' && c <= '9')
+            digit = static_cast<uint32_t>(c - '0');
+        else if (c >= 'a' && c <= 'f')
+            digit = static_cast<uint32_t>(c - 'a' + 10);
+        else if (c >= 'A' && c <= 'F')
+            digit = static_cast<uint32_t>(c - 'A' + 10);
+        announced = (announced << 4) | digit;
+    }
+    return static_cast<size_t>(announced) + skipped + header + 18;
+}
+
+int CZADaruVuzovuMnt::ReadImageReply(bool sizeFlag, bool extraFlag) {
+    m_receivedLength = 0;
+    DeviceLink* link = nullptr;
+    const zvds_handle handle = CurrentHandle(&link);
+    if (!handle)
+        return 0;
+    const int readTimeout = ReadTimeout();
+    size_t expected = 0;
+    for (;;) {
+        if (expected == 0) {
+            expected = ExpectedImageLength(ReplyBytes(), sizeFlag, extraFlag);
+            if (expected != 0)
+                DeviceDebugMessage("========图像长度 = " + std::to_string(expected));
+        }
+        if (expected != 0 && m_receivedLength >= expected)
+            break;
+        EnsureRoom();
+        int32_t error = 0;
+        const int got = zvds_read_until(handle, m_receive.data() + m_receivedLength, kReadChunk,
+                                        readTimeout, ZVDS_READ_AVAILABLE, kTerminator, 2, &error);
+        StoreError(link, error);
+        if (AbortRequested()) {
+            m_receivedLength = 0;
+            return 0;
+        }
+        if (got <= 0)
+            break;
+        m_receivedLength += static_cast<size_t>(got);
+        if (error != 0)
+            break;
+    }
+    return m_receivedLength > 0 ? 1 : 0;
+}
+
+std::string CZADaruVuzovuMnt::ReplyToText() const {
+    return DeviceBytesToText(ReplyBytes());
+}
+
+std::string CZADaruVuzovuMnt::ReplyToTextAuto() const {
+    return DeviceBytesToText(ReplyBytes());
+}
+
+int CZADaruVuzovuMnt::LastError() const {
+    std::lock_guard lock(m_currentMutex);
+    if (m_current && m_current->handle != 0)
+        return m_current->lastError;
+    return m_lastOpenError;
+}
+
+std::string CZADaruVuzovuMnt::LastErrorText() const {
+    return ErrorText(LastError());
+}
+
+std::string CZADaruVuzovuMnt::ErrorText(int code) {
+    switch (code) {
+    case 1:
+        return LookupText("ID_DEVICE_ERROR_UNKOWN", "未知错误!");
+    case 2:
+        return LookupText("ID_DEVICE_ERROR_NOTEXIST", "不存在!");
+    case 3:
+        return LookupText("ID_DEVICE_ERROR_NOT_OPEN", "未打开!");
+    case 4:
+        return LookupText("ID_DEVICE_ERROR_ALREADY_OPEN", "已经打开!");
+    case 5:
+        return LookupText("ID_DEVICE_ERROR_ACCESS_DENIED", "无法访问设备文件(可能被其它程序占用)!");
+    case 6:
+        return LookupText("ID_DEVICE_ERROR_NOT_INITIAL", "未初始化!");
+    case 7:
+        return LookupText("ID_DEVICE_ERROR_NOT_CHANGE_MI",
+                          "复合设备，无法将当前接口切换到HID-POS模式!");
+    case 8:
+        return LookupText("ID_DEVICE_ERROR_INVALID_PARAMS", "无效参数!");
+    case 9:
+        return LookupText("ID_DEVICE_ERROR_INVALID_FILE_FORMAT", "无效文件格式参数!");
+    case 10:
+        return LookupText("ID_DEVICE_ERROR_FILENAME_EXT", "错误文件拓展名!");
+    case 11:
+        return LookupText("ID_DEVICE_ERROR_COMMUNICATION", "通讯失败!");
+    case 12:
+        return LookupText("ID_DEVICE_ERROR_MALLOC", "分配内存失败!");
+    case 13:
+        return LookupText("ID_DEVICE_ERROR_UPDATE_FAILED", "更新出错!");
+    case 14:
+        return LookupText("ID_DEVICE_ERROR_NO_UPDATE_OBJECT", "无更新目标!");
+    default:
+        return {};
+    }
+}
+
+int CZADaruVuzovuMnt::UpdateFirmware(zvds_upgrade_progress* progress, const std::wstring& path) {
+    DeviceLink* link = nullptr;
+    const zvds_handle handle = CurrentHandle(&link);
+    if (!handle || !progress)
+        return 0;
+    int32_t error = 0;
+    const int result =
+        zvds_update_firmware_file(handle, path.c_str(), 30, progress, nullptr, &error);
+    StoreError(link, error);
+    return result;
+}
+
+} // namespace tovarin
