@@ -1,0 +1,56 @@
+#include "catalogue/DeviceInfo.h"
+
+#include "app/AppEnvironment.h"
+#include "app/LanguageTable.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace tovarin {
+
+Picture LoadPicture(const std::filesystem::path& path) {
+    Picture picture;
+    if (path.empty())
+        return picture;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return picture;
+    std::ostringstream content;
+    content << in.rdbuf();
+    picture.bytes = content.str();
+    return picture;
+}
+
+std::string CDeviceInfo::DisplayName() const {
+    return LookupText(langID, name);
+}
+
+void CopyModel(const CDeviceInfo& source, CDeviceInfo& target, bool placeholder) {
+    if (&source != &target) {
+        target.langID = source.langID;
+        target.imagePath = source.imagePath;
+        target.barcode = source.barcode;
+        target.link = source.link;
+        target.ctrllink = source.ctrllink;
+        target.lua = source.lua;
+        target.setupCommand = source.setupCommand;
+        target.name = source.name;
+        target.matchedName = source.matchedName;
+        target.key = source.key;
+    }
+    if (placeholder)
+        target.imagePath =
+            (AppEnvironment::Instance().Path("Images") / "unknowndevice.png").string();
+    target.picture = LoadPicture(target.imagePath);
+}
+
+bool CDeviceCategory::AddModel(std::unique_ptr<CDeviceInfo> model) {
+    if (!model || model->key.empty() || models.count(model->key))
+        return false;
+    CDeviceInfo* raw = model.get();
+    models.emplace(raw->key, std::move(model));
+    order.push_back(raw);
+    return true;
+}
+
+} // namespace tovarin

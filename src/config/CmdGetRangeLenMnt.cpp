@@ -1,0 +1,48 @@
+#include "config/CmdGetRangeLenMnt.h"
+
+#include "config/ValueLists.h"
+
+#include <memory>
+
+namespace tovarin {
+namespace {
+
+std::unique_ptr<CCmdGetRangeLenMnt>& Slot() {
+    static std::unique_ptr<CCmdGetRangeLenMnt> instance;
+    return instance;
+}
+
+} // namespace
+
+CCmdGetRangeLenMnt& CCmdGetRangeLenMnt::Instance() {
+    if (!Slot())
+        Slot() = std::make_unique<CCmdGetRangeLenMnt>();
+    return *Slot();
+}
+
+void CCmdGetRangeLenMnt::DeleteInstance() {
+    Slot().reset();
+}
+
+const std::string* CCmdGetRangeLenMnt::Cached(const std::string& text) const {
+    auto found = m_answers.find(text);
+    return found == m_answers.end() ? nullptr : &found->second;
+}
+
+int CCmdGetRangeLenMnt::Length(const std::string& cmdGetLen, bool online, const Query& query) {
+    if (cmdGetLen.empty())
+        return 0;
+    if (!online)
+        return ParseDecimal(cmdGetLen);
+    if (const std::string* cached = Cached(cmdGetLen))
+        return ParseDecimal(*cached);
+    if (!query)
+        return 0;
+    std::optional<std::string> answer = query(cmdGetLen);
+    if (!answer)
+        return 0;
+    m_answers[cmdGetLen] = *answer;
+    return ParseDecimal(*answer);
+}
+
+} // namespace tovarin

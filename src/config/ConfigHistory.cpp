@@ -1,0 +1,58 @@
+#include "config/ConfigHistory.h"
+
+#include "config/CmdNameXmlInfo.h"
+
+#include <algorithm>
+
+namespace tovarin {
+
+ConfigHistory& ConfigHistory::Instance() {
+    static ConfigHistory history;
+    return history;
+}
+
+bool ConfigHistory::Contains(const CCmdNameXmlInfo& setting) const {
+    return std::any_of(m_entries.begin(), m_entries.end(),
+                       [&](const Entry& entry) { return entry.setting == &setting; });
+}
+
+void ConfigHistory::AddEntry(CCmdNameXmlInfo& setting) {
+    if (Contains(setting))
+        return;
+    m_entries.push_back({&setting, setting.NewValue});
+    Notify();
+}
+
+void ConfigHistory::RemoveEntry(const CCmdNameXmlInfo& setting) {
+    const std::string name = setting.CommandName;
+    size_t before = m_entries.size();
+    std::erase_if(m_entries, [&](const Entry& entry) {
+        return entry.setting == &setting || entry.setting->CommandName == name;
+    });
+    if (m_entries.size() != before)
+        Notify();
+}
+
+void ConfigHistory::Clear() {
+    m_entries.clear();
+    Notify();
+}
+
+int ConfigHistory::AddObserver(Observer observer) {
+    int id = m_nextObserver++;
+    m_observers.emplace(id, std::move(observer));
+    return id;
+}
+
+void ConfigHistory::RemoveObserver(int id) {
+    m_observers.erase(id);
+}
+
+void ConfigHistory::Notify() {
+    // Copy first: an observer may remove itself.
+    auto observers = m_observers;
+    for (auto& [id, observer] : observers)
+        observer();
+}
+
+} // namespace tovarin

@@ -1,0 +1,160 @@
+// The settings state: which model the configuration window works on and
+// whether a scanner is connected, the values last read from the scanner or
+// a file, and the turning of edits into command batches (SaveToDevice). It
+// owns the command channel the transactions run through. One shared
+// instance (GetInstance); a batch job may make its own. Used by one thread
+// at a time: the ui thread, or the wait dialog's worker while the window
+// waits.
+#pragma once
+
+#include "catalogue/DeviceInfo.h"
+#include "config/CommandChannel.h"
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tovarin {
+
+class CCmdNameXmlInfo;
+class CPageMntXmlInfo;
+class CDeviceCmdNameMntXmlInfo;
+class CZADaruVuzovuMnt;
+struct DeviceLink;
+
+class CSaveCfg {
+public:
+    static constexpr int kInitialBufferSize = 300;
+    static constexpr size_t kMaxValueLength = 1025;
+    static constexpr int kBatchMargin = 50;
+    static constexpr int kBatchPauseMs = 20;
+
+    // Answers a Yes/No question; true means Yes.
+    using YesNoPrompt = std::function<bool(const std::string& question)>;
+
+    // Talks through the process-wide data-stream manager (made on first use).
+    CSaveCfg();
+    explicit CSaveCfg(CZADaruVuzovuMnt& manager);
+    explicit CSaveCfg(std::unique_ptr<CommandChannel> channel);
+    ~CSaveCfg();
+
+    static CSaveCfg& GetInstance();
+    static void DeleteInstance();
+
+    // The model the window works on (a copy is kept); null clears it.
+    void SetDevice(const CDeviceInfo* model);
+    const CDeviceInfo* Device() const { return m_device.get(); }
+    // The key files are written with: the model's key, or the file type it
+    // was matched with when a file was opened.
+    const std::string& DeviceType() const { return m_deviceType; }
+
+    // Registries used; the process-wide ones unless set (tests, batch jobs).
+    void SetRegistries(CPageMntXmlInfo* pages, CDeviceCmdNameMntXmlInfo* commands);
+    CPageMntXmlInfo& Pages();
+    CDeviceCmdNameMntXmlInfo& Commands();
+
+    // Settings read-out of an online scanner.
+    bool ReadDeviceSettings(DeviceLink& link);
+    // Merges Config/pageinfo.xml with the command registry.
+    bool LoadPageInfo();
+
+    bool SaveToDevice();
+    bool AnyChange();
+    bool InterfaceChangePending();
+    bool SerialChangePending();
+    bool CheckCutArea(std::string& message);
+    bool ApplyLoadedValues(const std::string& name, bool& changed);
+    bool ApplyFileValues();
+    void SetLoadedValue(const std::string& name, const std::string& value);
+    void ClearLoadedValues() { m_loadedValues.clear(); }
+    bool LoadCommandList(const std::filesystem::path& path);
+    bool SendCommandList();
+    bool SendRadioCommand(const std::string& name, const std::string& value, std::string& answer);
+    bool IsPassCommand(const std::string& value, const std::string& name) const;
+    std::string TranslateCommandName(const std::string& name) const;
+
+    bool SaveFile(const std::filesystem::path& path);
+    bool LoadFile(const std::filesystem::path& path, bool checkModel);
+    // Whether a file written for type t may be opened for the model;
+    // a match through the maker prefix makes t the shown key.
+    bool MatchFileModel(const std::string& fileType);
+    // Runs the model's Lua script on a saved file.
+    bool RunSaveHook(const std::filesystem::path& savedPath);
+
+    // Transactions through the channel; they empty sendErrors first.
+    std::optional<std::vector<ReplyRecord>> SendQuery(const std::string& text,
+                                                      const std::string& suffix);
+    std::optional<std::string> QueryValue(const std::string& prefix, const std::string& name,
+                                          const std::string& suffix);
+    bool SendCommands(const std::vector<std::string>& commands);
+    CommandChannel& Channel();
+
+    void SetPrompt(YesNoPrompt prompt) { m_prompt = std::move(prompt); }
+
+    // State read and set by the windows and the read-out.
+    const std::map<std::string, std::string>& LoadedValues() const { return m_loadedValues; }
+    const std::string& FileDeviceType() const { return m_fileDeviceType; }
+    const std::string& DeviceCommandList() const { return m_deviceCommandList; }
+    void SetDeviceCommandList(const std::string& list) { m_deviceCommandList = list; }
+    const std::string& FileUnsupportedList() const { return m_fileUnsupportedList; }
+    const std::vector<std::string>& SendErrors() { return Channel().ErrorList(); }
+    bool Online() const { return m_online; }
+    void SetOnline(bool online) { m_online = online; }
+    std::vector<std::string>& ReadErrors() { return m_readErrors; }
+    bool DataFormatSupported() const { return m_dataFormatSupported; }
+    void SetDataFormatSupported(bool flag) { m_dataFormatSupported = flag; }
+    bool CommChangePending() const { return m_commChangePending; }
+    const std::vector<std::string>& CommandList() const { return m_commandList; }
+    int BufferSize() { return Channel().MaxFrameLength(); }
+    void SetBufferSize(int size) { Channel().SetMaxFrameLength(size); }
+    const std::string& SetupCommand() const { return m_setupCommand; }
+    void SetSetupCommand(const std::string& name) { m_setupCommand = name; }
+    bool DfmsetSupported() const { return m_dfmsetSupported; }
+    void SetDfmsetSupported(bool flag) { m_dfmsetSupported = flag; }
+
+    // Commands of the last opened file or command list that were refused,
+    // each with a message naming the command and the file.
+    const std::vector<std::string>& FileMessages() const { return m_fileMessages; }
+
+    // The command batches of a send list, as SaveToDevice forms them.
+    // Commands marked in skip are left out (their length still counts in
+    // the look-ahead of the command before them).
+    static std::vector<std::vector<std::string>>
+    FormBatches(const std::vector<std::string>& list, int bufferSize,
+                const std::vector<bool>* skip = nullptr);
+    // Pause between batches; tests may shorten it.
+    void SetBatchPause(int ms) { m_batchPauseMs = ms; }
+
+private:
+    bool IsChanged(const CCmdNameXmlInfo& setting) const;
+    bool SendBatches(const std::vector<std::string>& list, const std::vector<bool>* skip = nullptr);
+    void StoreDataFormatAnswer(const std::string& value, bool asDefault);
+
+    std::unique_ptr<CDeviceInfo> m_device;
+    std::string m_deviceType;
+    std::map<std::string, std::string> m_loadedValues;
+    std::string m_fileDeviceType;
+    std::string m_deviceCommandList;
+    std::string m_fileUnsupportedList;
+    bool m_online = false;
+    std::vector<std::string> m_readErrors;
+    bool m_dataFormatSupported = false;
+    bool m_commChangePending = false;
+    std::vector<std::string> m_commandList;
+    std::string m_setupCommand = "SETUPE";
+    bool m_dfmsetSupported = false;
+    std::vector<std::string> m_fileMessages;
+
+    CZADaruVuzovuMnt* m_manager = nullptr; // for the channel made on first use
+    std::unique_ptr<CommandChannel> m_channel;
+    CPageMntXmlInfo* m_pages = nullptr;
+    CDeviceCmdNameMntXmlInfo* m_commands = nullptr;
+    YesNoPrompt m_prompt;
+    int m_batchPauseMs = kBatchPauseMs;
+};
+
+} // namespace tovarin

@@ -1,0 +1,105 @@
+#include "config/TabNodeXmlInfo.h"
+
+#include "app/AppEnvironment.h"
+#include "app/LanguageTable.h"
+#include "config/PageMntXmlInfo.h"
+
+#include <pugixml.hpp>
+
+namespace tovarin {
+namespace {
+
+int HeightOf(pugi::xml_node property) {
+    return property.attribute("height").as_int(30);
+}
+
+// Parses one TabNode; null when it is rejected.
+std::unique_ptr<CTabNodeXmlInfo> ParseTab(pugi::xml_node node, CPageMntXmlInfo& pages) {
+    auto tab = std::make_unique<CTabNodeXmlInfo>();
+    tab->name = node.attribute("name").value();
+    tab->langID = node.attribute("langID").value();
+    tab->key = node.attribute("key").value();
+    std::filesystem::path images = AppEnvironment::Instance().Path("Images");
+    std::string icon = node.attribute("icon").value();
+    std::string icons = node.attribute("icons").value();
+    if (!icon.empty()) {
+        tab->iconPath = (images / icon).string();
+        tab->icon = LoadPicture(tab->iconPath);
+    }
+    tab->iconsPath = icons.empty() ? tab->iconPath : (images / icons).string();
+    if (!tab->iconsPath.empty())
+        tab->icons = LoadPicture(tab->iconsPath);
+
+    bool rejected = false;
+    for (pugi::xml_node child : node.children()) {
+        std::string_view element = child.name();
+        if (element == "TabNode") {
+            auto sub = ParseTab(child, pages);
+            if (!sub)
+                continue;
+            sub->parent = tab.get();
+            sub->height = tab->childHeight;
+            tab->children.push_back(std::move(sub));
+        } else if (element == "Page") {
+            std::string name = child.attribute("name").value();
+            CPageXmlInfo* page = name.empty() ? nullptr : pages.FindPage(name);
+            if (page && page->HasSettings()) {
+                tab->page = std::make_unique<CTabPageNodeXmlInfo>();
+                tab->page->name = name;
+                tab->page->page = page;
+                tab->children.clear();
+            } else {
+                rejected = true;
+            }
+        } else if (element == "property") {
+            tab->childHeight = HeightOf(child);
+        }
+    }
+    if (rejected)
+        return nullptr;
+    return tab;
+}
+
+} // namespace
+
+std::string CTabNodeXmlInfo::Caption() const {
+    return LookupText(langID, name);
+}
+
+bool CTabNodeXmlInfo::LoadFile(const std::filesystem::path& file, CPageMntXmlInfo& pages) {
+    pugi::xml_document document;
+    pugi::xml_parse_result parsed = document.load_file(file.c_str());
+    if (!parsed) {
+        m_lastError = file.string() + ": " + parsed.description();
+        return false;
+    }
+    pugi::xml_node root = document.document_element();
+    if (std::string_view(root.name()) != "MainCfg" || !root.first_child()) {
+        m_lastError = file.string() + ": the root element must be a non-empty \"MainCfg\"";
+        return false;
+    }
+    children.clear();
+    for (pugi::xml_node child : root.children()) {
+        std::string_view element = child.name();
+        if (element == "property") {
+            childHeight = HeightOf(child);
+            if (!parent)
+                height = childHeight;
+        } else if (element == "TabNode") {
+            auto tab = ParseTab(child, pages);
+            if (!tab)
+                continue;
+            tab->height = childHeight;
+            children.push_back(std::move(tab));
+        }
+    }
+    m_lastError.clear();
+    return true;
+}
+
+bool LoadMainCfg(CTabNodeXmlInfo& root) {
+    return root.LoadFile(AppEnvironment::Instance().Path("Config") / "maincfg.xml",
+                         CPageMntXmlInfo::Instance());
+}
+
+} // namespace tovarin

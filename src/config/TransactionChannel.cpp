@@ -1,0 +1,53 @@
+// The command channel over the command transaction of the device link.
+#include "config/CommandChannel.h"
+
+#include "device/CZADaruVuzovuMnt.h"
+#include "device/CommandTransaction.h"
+
+namespace tovarin {
+namespace {
+
+class TransactionChannel : public CommandChannel {
+public:
+    explicit TransactionChannel(CZADaruVuzovuMnt& manager) : m_transaction(manager) {}
+
+    std::optional<std::vector<ReplyRecord>> SendQuery(const std::string& text,
+                                                      const std::string& suffix) override {
+        return m_transaction.SendQuery(text, suffix);
+    }
+    bool SendCommands(const std::vector<std::string>& commands) override {
+        return m_transaction.SendCommands(commands);
+    }
+    std::optional<std::string> QueryValue(const std::string& prefix, const std::string& name,
+                                          const std::string& suffix) override {
+        return m_transaction.QueryValue(prefix, name, suffix);
+    }
+    std::optional<std::string> QueryHashValue(const std::string& name,
+                                              const std::string& suffix) override {
+        return m_transaction.QueryHashValue(name, suffix);
+    }
+    const std::vector<std::string>& ErrorList() const override { return m_transaction.ErrorList(); }
+    void ClearErrors() override { m_transaction.ClearErrors(); }
+    void AddError(const std::string& text) override { m_transaction.AddError(text); }
+    int MaxFrameLength() const override { return m_transaction.MaxFrameLength(); }
+    void SetMaxFrameLength(int length) override { m_transaction.SetMaxFrameLength(length); }
+    bool OpenLink(DeviceLink& link) override { return m_transaction.Manager().OpenDevice(link); }
+    void CloseLink() override { m_transaction.Manager().CloseDevice(0); }
+    bool SerialLinkOpen() const override {
+        auto& manager = const_cast<CommandTransaction&>(m_transaction).Manager();
+        DeviceLink* current = manager.CurrentDevice();
+        return current && current->kind == DeviceLink::kSerial && manager.IsOpen();
+    }
+    std::string LastFailure() const override { return m_transaction.LastFailure(); }
+
+private:
+    CommandTransaction m_transaction;
+};
+
+} // namespace
+
+std::unique_ptr<CommandChannel> MakeTransactionChannel(CZADaruVuzovuMnt& manager) {
+    return std::make_unique<TransactionChannel>(manager);
+}
+
+} // namespace tovarin

@@ -1,0 +1,130 @@
+#include "config/ValueLists.h"
+
+#include "app/LanguageTable.h"
+
+#include <cctype>
+#include <climits>
+#include <cstdio>
+#include <ctime>
+
+namespace tovarin {
+
+int32_t ParseDecimal(const std::string& text) {
+    size_t at = 0;
+    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at])))
+        ++at;
+    bool negative = false;
+    if (at < text.size() && (text[at] == '-' || text[at] == '+'))
+        negative = text[at++] == '-';
+    int64_t value = 0;
+    for (; at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])); ++at) {
+        value = value * 10 + (text[at] - '0');
+        if (value > int64_t(INT32_MAX) + 1)
+            value = int64_t(INT32_MAX) + 1;
+    }
+    if (negative)
+        value = -value;
+    if (value > INT32_MAX)
+        value = INT32_MAX;
+    if (value < INT32_MIN)
+        value = INT32_MIN;
+    return static_cast<int32_t>(value);
+}
+
+bool IsNumber(const std::string& text) {
+    size_t at = (!text.empty() && (text[0] == '-' || text[0] == '+')) ? 1 : 0;
+    if (at >= text.size())
+        return false;
+    for (; at < text.size(); ++at)
+        if (!std::isdigit(static_cast<unsigned char>(text[at])))
+            return false;
+    return true;
+}
+
+bool SplitMinMax(const std::string& text, std::string& low, std::string& high) {
+    size_t dash = text.find('-');
+    if (dash == std::string::npos || dash == 0)
+        return false;
+    low = text.substr(0, dash);
+    high = text.substr(dash + 1);
+    return true;
+}
+
+std::vector<std::string> SplitBars(const std::string& text) {
+    std::vector<std::string> items;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t bar = text.find('|', start);
+        if (bar == std::string::npos) {
+            items.push_back(text.substr(start));
+            break;
+        }
+        items.push_back(text.substr(start, bar - start));
+        start = bar + 1;
+    }
+    return items;
+}
+
+namespace {
+
+std::string TranslatedElement(const std::string& element) {
+    size_t paren = element.find('(');
+    if (paren != std::string::npos) {
+        std::string head = element.substr(0, paren);
+        return LookupText(head, head) + element.substr(paren);
+    }
+    size_t colon = element.find(':');
+    if (colon != std::string::npos) {
+        std::string head = element.substr(0, colon);
+        return LookupText(head, head) + element.substr(colon);
+    }
+    return element;
+}
+
+} // namespace
+
+std::optional<ExpandedList> ExpandList(const std::string& text) {
+    ExpandedList list;
+    for (const std::string& item : SplitBars(text)) {
+        std::string low, high;
+        if (SplitMinMax(item, low, high)) {
+            int64_t from = ParseDecimal(low), to = ParseDecimal(high);
+            if (to - from < kMaxExpandedRange) {
+                for (int64_t n = from; n <= to; ++n)
+                    list.values.push_back(std::to_string(n));
+                continue;
+            }
+        }
+        list.values.push_back(item);
+    }
+    if (list.values.empty())
+        return std::nullopt;
+    list.minimum = list.values.front();
+    list.maximum = list.values.back();
+    for (size_t i = 0; i < list.values.size(); ++i) {
+        if (i)
+            list.display += '|';
+        list.display += TranslatedElement(list.values[i]);
+    }
+    return list;
+}
+
+std::string TodayText() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", local.tm_year + 1900, local.tm_mon + 1,
+                  local.tm_mday);
+    return text;
+}
+
+std::string PadHex(std::string text) {
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+        text.pop_back();
+    if (text.size() % 2 == 1)
+        text.insert(text.size() - 1, "0");
+    return text;
+}
+
+} // namespace tovarin
