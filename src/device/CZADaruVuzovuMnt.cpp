@@ -348,8 +348,8 @@ int CZADaruVuzovuMnt::ReadReply(int timeoutMs) {
             break;
         if (error != 0)
             break; // the port failed after these bytes
-        if (timeoutMs > 0 &&
-            std::chrono::steady_clock::now() - start > std::chrono::milliseconds(timeoutMs))
+        const int limit = timeoutMs > 0 ? timeoutMs : m_replyLimitMs;
+        if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(limit))
             break;
     }
     return m_receivedLength > 0 ? 1 : 0;

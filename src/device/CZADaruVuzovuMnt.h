@@ -25,6 +25,9 @@ public:
     static constexpr int kReadChunk = 10240;
     static constexpr size_t kInitialReceiveCapacity = 102400;
     static constexpr int kIdentifyPauseMs = 1000;
+    // A reply read with the default time-out that is still coming after this
+    // long is cut off (a device streaming without end must not hang a query).
+    static constexpr int kReplyLimitMs = 60000;
 
     CZADaruVuzovuMnt();
     ~CZADaruVuzovuMnt(); // closes the current device
@@ -111,6 +114,7 @@ public:
     void SetReadTimeout(int ms) { m_readTimeoutMs.store(ms); }
     // The pause between the two identity queries (1000 ms).
     void SetIdentifyPause(int ms) { m_identifyPauseMs = ms; }
+    void SetReplyLimit(int ms) { m_replyLimitMs = ms; }
 
     // Reply completeness: not a framed reply (first bytes differ from STX SOH
     // "0000"), or more than 7 bytes ending with ";" ETX.
@@ -129,6 +133,7 @@ private:
     std::atomic<int> m_abort{0};
     std::atomic<int> m_readTimeoutMs{kDefaultReadTimeoutMs};
     int m_identifyPauseMs = kIdentifyPauseMs;
+    int m_replyLimitMs = kReplyLimitMs;
     mutable std::mutex m_currentMutex; // guards m_current and the links' handle/lastError
     DeviceLink* m_current = nullptr;
     int32_t m_lastOpenError = 0; // of the last failed OpenDevice

@@ -89,7 +89,7 @@ bool MakeTermios(const termios& base, const zvds_serial_settings& settings, term
         return false;
     }
     out.c_iflag &= ~(IXON | IXOFF | IXANY);
-    out.c_cc[VMIN] = 0;
+    out.c_cc[VMIN] = 1; // with O_NONBLOCK: EAGAIN when empty, 0 only at hang-up
     out.c_cc[VTIME] = 0;
     return true;
 }
@@ -191,7 +191,15 @@ public:
         termios wanted;
         if (!MakeTermios(current, settings, wanted))
             return false;
-        return tcsetattr(m_fd, TCSANOW, &wanted) == 0;
+        if (tcsetattr(m_fd, TCSANOW, &wanted) != 0)
+            return false;
+        // A driver may quietly keep what it cannot do (a pseudo-terminal
+        // stays at 8 bits without parity): report what the port really took.
+        termios taken;
+        const tcflag_t lineBits = CSIZE | CSTOPB | PARENB | PARODD | CMSPAR;
+        return tcgetattr(m_fd, &taken) == 0 &&
+               (taken.c_cflag & lineBits) == (wanted.c_cflag & lineBits) &&
+               cfgetospeed(&taken) == cfgetospeed(&wanted);
     }
 
     void Wake() override {
