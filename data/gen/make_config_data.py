@@ -518,7 +518,9 @@ def main():
         out = ['<?xml version="1.0" encoding="UTF-8"?>\n<DeviceConfiguration>\n']
         count = 0
         for st in SETTINGS:
-            if st["feat"] == "pseudo" or not features_ok(st["feat"], features):
+            # The pseudo-commands of the tool pages are listed too, so the
+            # pages show offline; a scanner's read-out adds them itself.
+            if not features_ok(st["feat"], features):
                 continue
             default = st["default"]
             if st["name"] == "INTERF" and "ttl" in features:
