@@ -74,6 +74,9 @@ public:
     // Discards pending input and writes the text's bytes: the library's
     // result, 0 when no device is open.
     int WriteText(std::string_view text);
+    int WriteText(const char* text, size_t length) {
+        return WriteText(std::string_view(text, length));
+    }
 
     // Collects one reply: 1 when any byte arrived, else 0. timeoutMs 0 means
     // the read time-out (2000 ms); a smaller non-zero value also caps the

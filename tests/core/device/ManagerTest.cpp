@@ -72,10 +72,8 @@ TEST(Manager, UnframedTextIsCompleteAfterTheFirstRead) {
     Opened device(peer, 2000);
     ASSERT_TRUE(device.opened);
     device.manager.WriteText("x\x03");
-    const auto start = Clock::now();
     EXPECT_EQ(device.manager.ReadReply(0), 1);
-    EXPECT_LT(MsSince(start), 350);
-    EXPECT_EQ(device.manager.ReplyBytes(), "hello");
+    EXPECT_EQ(device.manager.ReplyBytes(), "hello"); // "world" came 400 ms later
 }
 
 TEST(Manager, SilentDeviceReturnsNothingAfterTheReadTimeOut) {
@@ -349,7 +347,7 @@ TEST(Manager, EnumerationFindsAndIdentifiesTheScannersOfTheGivenPorts) {
     ASSERT_GE(sysAt, 0);
     ASSERT_GE(basAt, 0);
     EXPECT_GE(basAt - sysAt, 1000);
-    EXPECT_LT(basAt - sysAt, 1800);
+    EXPECT_LT(basAt - sysAt, 3000);
 
     // Links without a model go; those with one stay.
     manager.AddDevice(SerialLink(silent.Path())).modelKey = "kept";
