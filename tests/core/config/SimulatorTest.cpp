@@ -1,0 +1,166 @@
+// The configuration model against the scanner simulator over a
+// pseudo-terminal: read-out, the online merge, saving edits to the scanner
+// and reading them back, and a file saved online.
+#include "ConfigTestSupport.h"
+#include "catalogue/DeviceMnt.h"
+#include "config/SaveCfg.h"
+#include "device/CZADaruVuzovuMnt.h"
+#include "device/DeviceLink.h"
+
+#include <csignal>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace tovarin {
+namespace {
+
+// tovarin-scanner-sim as a child process; its first output line is the pty.
+class Simulator {
+public:
+    explicit Simulator(const std::string& model) {
+        std::string program = std::string(TOVARIN_BIN_DIR) + "/tovarin-scanner-sim";
+        std::string config = std::string(TOVARIN_DATA_DIR) + "/Config";
+        int out[2];
+        if (!std::filesystem::exists(program) || pipe(out) != 0)
+            return;
+        m_pid = fork();
+        if (m_pid == 0) {
+            dup2(out[1], STDOUT_FILENO);
+            close(out[0]);
+            close(out[1]);
+            execl(program.c_str(), program.c_str(), "--model", model.c_str(), "--config-dir",
+                  config.c_str(), "--exit-after", "120", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(out[1]);
+        m_output = fdopen(out[0], "r");
+        char line[512];
+        if (m_output && std::fgets(line, sizeof line, m_output)) {
+            m_pty = line;
+            while (!m_pty.empty() && (m_pty.back() == '\n' || m_pty.back() == '\r'))
+                m_pty.pop_back();
+        }
+    }
+    ~Simulator() {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+        }
+        if (m_output)
+            std::fclose(m_output);
+    }
+    const std::string& Pty() const { return m_pty; }
+
+private:
+    pid_t m_pid = -1;
+    FILE* m_output = nullptr;
+    std::string m_pty;
+};
+
+std::unique_ptr<DeviceLink> SerialLink(const std::string& path) {
+    auto link = std::make_unique<DeviceLink>();
+    link->kind = DeviceLink::kSerial;
+    link->serialRecord.port = zvds_serial_port_number(path.c_str());
+    link->serialRecord.baudRate = 115200;
+    link->serialRecord.dataBits = 8;
+    return link;
+}
+
+class SimulatorTest : public ::testing::Test {
+protected:
+    test::ProgramFolder folder{true};
+};
+
+TEST_F(SimulatorTest, ReadOutEditSaveAndReadBack) {
+    Simulator simulator("HS300DL");
+    ASSERT_FALSE(simulator.Pty().empty()) << "the simulator did not start";
+    auto output = folder.Path() / "readout.txt";
+    AppEnvironment::Instance().Initialise({"tovarin", "-File", output.string()});
+    AppEnvironment::Instance().SetProgramFolder(folder.Path());
+
+    CZADaruVuzovuMnt manager;
+    DeviceLink& link = manager.AddDevice(SerialLink(simulator.Pty()));
+    CSaveCfg state(manager);
+    state.SetBatchPause(0);
+    ASSERT_TRUE(state.ReadDeviceSettings(link));
+    AppEnvironment::Instance().Initialise({"tovarin"});
+    AppEnvironment::Instance().SetProgramFolder(folder.Path());
+
+    CDeviceCmdNameMntXmlInfo& commands = CDeviceCmdNameMntXmlInfo::Instance();
+    ASSERT_TRUE(commands.FindDeviceCommand("232BAD"));
+    EXPECT_EQ(commands.FindDeviceCommand("232BAD")->Default, "8");
+    EXPECT_EQ(commands.FindDeviceCommand("232BAD")->Maximum, "9");
+    EXPECT_GT(state.BufferSize(), 300) << "the scanner's frame limit was taken";
+    EXPECT_TRUE(state.DataFormatSupported());
+    EXPECT_EQ(state.SetupCommand(), "SETUPE");
+    std::string readout = test::ReadFile(output);
+    EXPECT_NE(readout.find("232BAD    8\n"), std::string::npos);
+    EXPECT_EQ(std::count(readout.begin(), readout.end(), '='), 12) << "two separator lines";
+
+    state.SetOnline(true);
+    ASSERT_TRUE(state.LoadPageInfo());
+    EXPECT_TRUE(state.ReadErrors().empty());
+    CPageMntXmlInfo& pages = CPageMntXmlInfo::Instance();
+    ASSERT_TRUE(pages.FindSetting("GRBVLL"));
+    ASSERT_TRUE(pages.FindSetting("CADTOP"));
+    EXPECT_TRUE(pages.FindSetting("SETCOD")) << "pseudo-commands count as present";
+
+    pages.FindSetting("GRBVLL")->SetNewValue("0");
+    pages.FindSetting("CADBOT")->SetNewValue("90");
+    pages.FindSetting("CADTOP")->SetNewValue("20");
+    pages.FindSetting("PRESET")->SetNewValue("414243");
+    pages.FindSetting("C39ENA")->SetNewValue("0");
+    std::string message;
+    ASSERT_TRUE(state.CheckCutArea(message)) << message;
+    ASSERT_TRUE(state.SaveToDevice()) << (state.SendErrors().empty() ? "" : state.SendErrors()[0]);
+    EXPECT_EQ(state.LoadedValues().at("GRBVLL"), "0");
+    EXPECT_EQ(state.LoadedValues().at("CADTOP"), "20");
+    EXPECT_EQ(state.LoadedValues().at("PRESET"), "414243");
+    bool changed = true;
+    ASSERT_TRUE(state.ApplyLoadedValues("", changed));
+    EXPECT_FALSE(state.AnyChange());
+
+    // A refused value fails the save and is named.
+    pages.FindSetting("GRBVLL")->SetNewValue("77");
+    EXPECT_FALSE(state.SaveToDevice());
+    EXPECT_EQ(state.SendErrors(), (std::vector<std::string>{"GRBVLL"}));
+
+    // A file saved online holds the pages' values and the scanner's others.
+    auto saved = folder.Path() / "online.xml";
+    ASSERT_TRUE(state.SaveFile(saved));
+    std::string text = test::ReadFile(saved);
+    EXPECT_NE(text.find("<Command CommandName=\"GRBVLL\" Value=\"77\" />"), std::string::npos);
+    EXPECT_NE(text.find("<Command CommandName=\"DFMSET\""), std::string::npos) << text;
+    EXPECT_EQ(text.find("DFMSIN"), std::string::npos);
+
+    // A fresh read-out sees what was written.
+    CSaveCfg again(manager);
+    ASSERT_TRUE(again.ReadDeviceSettings(link));
+    EXPECT_EQ(commands.FindDeviceCommand("CADTOP")->Value, "20");
+    EXPECT_EQ(commands.FindDeviceCommand("C39ENA")->Value, "0");
+}
+
+TEST_F(SimulatorTest, EveryModelIsServedAndMerges) {
+    ASSERT_TRUE(CDeviceMnt::Instance().Load());
+    for (const auto& category : CDeviceMnt::Instance().Categories())
+        for (const CDeviceInfo* model : category->order) {
+            Simulator simulator(model->key);
+            ASSERT_FALSE(simulator.Pty().empty()) << model->key;
+            CZADaruVuzovuMnt manager;
+            DeviceLink& link = manager.AddDevice(SerialLink(simulator.Pty()));
+            CSaveCfg state(manager);
+            ASSERT_TRUE(state.ReadDeviceSettings(link)) << model->key;
+            state.SetOnline(true);
+            ASSERT_TRUE(state.LoadPageInfo()) << model->key;
+            EXPECT_TRUE(state.ReadErrors().empty()) << model->key;
+            size_t settings = 0;
+            CPageMntXmlInfo::Instance().ForEachSetting([&](CCmdNameXmlInfo&) { ++settings; });
+            EXPECT_GT(settings, 150u) << model->key;
+            manager.CloseDevice(0);
+        }
+}
+
+} // namespace
+} // namespace tovarin
