@@ -149,13 +149,16 @@ bool DataFormats::IsValidEntry(std::string_view entry, std::size_t maxLength) {
 }
 
 DataFormats DataFormats::FromValueText(std::string_view text) {
+    // Records end with ";" and a line break ("Data Format N:entries;\r\n").
     DataFormats formats;
     std::size_t start = 0;
     while (start < text.size()) {
-        std::size_t end = text.find(";\r\n", start);
+        std::size_t end = text.find(';', start);
         std::string_view record =
             text.substr(start, end == std::string_view::npos ? end : end - start);
-        start = end == std::string_view::npos ? text.size() : end + 3;
+        start = end == std::string_view::npos ? text.size() : end + 1;
+        while (start < text.size() && (text[start] == '\r' || text[start] == '\n'))
+            ++start;
         std::size_t colon = record.find(':');
         if (record.size() <= 25 || colon == std::string_view::npos || colon == 0)
             continue;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <pugixml.hpp>
-#include <sstream>
 
 namespace tovarin::sim {
 
@@ -164,19 +163,15 @@ std::vector<CatalogueModel> ReadCatalogue(const std::filesystem::path& file, std
     return models;
 }
 
-std::optional<ModelDefinition> ModelDefinition::Parse(const std::string& xml, std::string& error) {
-    pugi::xml_document document;
-    pugi::xml_parse_result result = document.load_string(xml.c_str());
-    if (!result) {
-        error = result.description();
-        return std::nullopt;
-    }
+namespace {
+
+std::optional<ModelDefinition> FromDocument(const pugi::xml_document& document, std::string& error,
+                                            ModelDefinition model) {
     pugi::xml_node root = document.document_element();
     if (std::string(root.name()) != "DeviceConfiguration") {
         error = "the root element is not DeviceConfiguration";
         return std::nullopt;
     }
-    ModelDefinition model;
     for (pugi::xml_node node : root.children("Command")) {
         CommandDefinition command;
         command.name = Text(node, "CommandName");
@@ -186,12 +181,28 @@ std::optional<ModelDefinition> ModelDefinition::Parse(const std::string& xml, st
         command.maximum = Text(node, "Maximum");
         command.defaultValue = Text(node, "Default");
         command.cmdGetLen = Text(node, "CmdGetLen");
-        if (command.name.empty() || model.m_index.count(command.name))
-            continue; // the first command of a name stays
-        model.m_index[command.name] = model.m_commands.size();
-        model.m_commands.push_back(command);
+        model.Add(command);
     }
     return model;
+}
+
+} // namespace
+
+void ModelDefinition::Add(const CommandDefinition& command) {
+    if (command.name.empty() || m_index.count(command.name))
+        return; // the first command of a name stays
+    m_index[command.name] = m_commands.size();
+    m_commands.push_back(command);
+}
+
+std::optional<ModelDefinition> ModelDefinition::Parse(const std::string& xml, std::string& error) {
+    pugi::xml_document document;
+    pugi::xml_parse_result result = document.load_string(xml.c_str());
+    if (!result) {
+        error = result.description();
+        return std::nullopt;
+    }
+    return FromDocument(document, error, ModelDefinition());
 }
 
 std::optional<ModelDefinition> ModelDefinition::Load(const std::filesystem::path& file,
@@ -202,9 +213,7 @@ std::optional<ModelDefinition> ModelDefinition::Load(const std::filesystem::path
         error = "cannot read the model definition " + file.string() + ": " + result.description();
         return std::nullopt;
     }
-    std::ostringstream text;
-    document.save(text);
-    auto model = Parse(text.str(), error);
+    auto model = FromDocument(document, error, ModelDefinition());
     if (!model) {
         error = "model definition " + file.string() + ": " + error;
         return std::nullopt;

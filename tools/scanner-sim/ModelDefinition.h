@@ -47,6 +47,9 @@ public:
     // with the code each starts with (from pageinfo.xml when it names one).
     void AddCodeIdentifiers(const std::filesystem::path& pageInfo);
 
+    // Adds a command; a later command of a name already known is ignored.
+    void Add(const CommandDefinition& command);
+
     const std::vector<CommandDefinition>& Commands() const { return m_commands; }
     const CommandDefinition* Find(const std::string& name) const;
     bool HasType(const std::string& controlType) const;

@@ -2,6 +2,7 @@
 
 #include "ModelDefinition.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
@@ -80,6 +81,12 @@ std::optional<SimOptions> ParseOptions(int argc, char** argv, std::string& error
             value = argv[++i];
             return true;
         };
+        static const char* const kWithValue[] = {
+            "--model",   "--definition", "--config-dir",  "--count",     "--product",
+            "--serial",  "--firmware",   "--buffer-size", "--baud",      "--fault",
+            "--control", "--link",       "--state",       "--exit-after"};
+        bool takesValue =
+            std::find(std::begin(kWithValue), std::end(kWithValue), option) != std::end(kWithValue);
         long long number = 0;
         if (option == "--help" || option == "-h") {
             help = true;
@@ -88,6 +95,9 @@ std::optional<SimOptions> ParseOptions(int argc, char** argv, std::string& error
             options.verbose = true;
         } else if (option == "--check-line-speed") {
             options.checkLineSpeed = true;
+        } else if (!takesValue) {
+            error = "unknown option " + option;
+            return std::nullopt;
         } else if (!next()) {
             return std::nullopt;
         } else if (option == "--model") {

@@ -8,7 +8,7 @@ namespace {
 
 bool IsActionType(const std::string& type) {
     return type == "BUTTON" || type == "DEFCMD" || type == "MNUCMD" || type == "IMAGE" ||
-           type == "BUTTONGETTEXT";
+           type == "BUTTONGETTEXT" || type == "BUTTONGROUP";
 }
 
 bool IsReadOnlyType(const std::string& type) {
@@ -41,6 +41,7 @@ const std::vector<SimScanner::Row>& SimScanner::Table() {
         {"DFMQFA", When::DataFormats, &SimScanner::OnDataFormatQuery},
         {"DFMCAL", When::DataFormats, &SimScanner::OnDataFormatClear},
         {"DFMDEF", When::DataFormats, &SimScanner::OnDataFormatDefaults},
+        {"SYSDEF", When::Defined, &SimScanner::OnSystemDefaults},
     };
     return table;
 }
@@ -334,7 +335,8 @@ void SimScanner::OnSetting(Context& context, const ParsedCommand& command) {
     }
     bool accepted = definition.controlType == "CODEID" || definition.controlType == "LICENSECODE" ||
                     ModelDefinition::Accepts(definition, command.value);
-    if (accepted)
+    // An action with a choice (a button group) keeps no value.
+    if (accepted && !IsActionType(definition.controlType))
         Store(context, command.name, command.value);
     Answer(context, command.name, command.value, accepted ? kAck : kNak);
 }
@@ -432,6 +434,26 @@ void SimScanner::OnDataFormatEntry(Context& context, const ParsedCommand& comman
                 memory.formats.Add(command.value);
         });
     Answer(context, command.name, command.value, accepted ? kAck : kNak);
+}
+
+void SimScanner::OnSystemDefaults(Context& context, const ParsedCommand& command) {
+    // "SYSDEF0" factory defaults, "SYSDEF1" save and "SYSDEF2" load the
+    // user defaults; the other forms as for any command.
+    if (command.kind != ParsedCommand::Kind::Set || command.value.empty()) {
+        OnSetting(context, command);
+        return;
+    }
+    if (command.value == "1") {
+        m_userDefaults = m_current;
+        context.memoryChanged = true;
+    } else if (command.value == "0" || command.value == "2") {
+        ScannerMemory target = command.value == "0" ? m_factory : m_userDefaults;
+        ChangeMemory(context, [&](ScannerMemory& memory) { memory = target; });
+    } else {
+        Answer(context, command.name, command.value, kNak);
+        return;
+    }
+    Answer(context, command.name, command.value, kAck);
 }
 
 void SimScanner::OnDataFormatQuery(Context& context, const ParsedCommand& command) {

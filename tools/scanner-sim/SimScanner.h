@@ -98,6 +98,7 @@ private:
     void OnDataFormatQuery(Context& context, const ParsedCommand& command);
     void OnDataFormatClear(Context& context, const ParsedCommand& command);
     void OnDataFormatDefaults(Context& context, const ParsedCommand& command);
+    void OnSystemDefaults(Context& context, const ParsedCommand& command);
 
     std::shared_ptr<const ModelDefinition> m_model;
     Identity m_identity;

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <iostream>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -15,6 +16,9 @@ namespace {
 
 // A partly received frame is forgotten after this much silence.
 constexpr auto kFrameSilence = std::chrono::seconds(3);
+// How long a pulled cable waits for the host to take bytes already sent.
+constexpr auto kUnplugGrace = std::chrono::milliseconds(500);
+constexpr auto kUnplugPoll = std::chrono::milliseconds(5);
 
 speed_t SpeedConstant(int baud) {
     switch (baud) {
@@ -105,6 +109,7 @@ void SimUnit::Unplug() {
     RemoveLink();
     close(m_master);
     close(m_slave);
+    m_unplugSince.reset();
     m_master = m_slave = -1;
     m_input.clear();
     m_output.clear();
@@ -186,6 +191,15 @@ bool SimUnit::LineSpeedMatches() const {
 void SimUnit::Process(Clock::time_point now) {
     if (!IsOpen())
         return;
+    if (m_unplugSince) {
+        int waiting = 0;
+        if (ioctl(m_slave, FIONREAD, &waiting) != 0 || waiting == 0 ||
+            now - *m_unplugSince > kUnplugGrace) {
+            m_unplugSince.reset();
+            Unplug();
+        }
+        return;
+    }
     while (!m_input.empty() && m_input.front().second <= now) {
         auto [byte, arrival] = m_input.front();
         m_input.pop_front();
@@ -296,8 +310,10 @@ void SimUnit::WriteDue(Clock::time_point now) {
         if (m_faults.unplugAfter) {
             *m_faults.unplugAfter -= static_cast<std::size_t>(written);
             if (*m_faults.unplugAfter == 0) {
+                // The cable goes once the host has taken the bytes sent so far.
                 m_faults.unplugAfter.reset();
-                Unplug();
+                m_unplugSince = now;
+                m_output.clear();
                 return;
             }
         }
@@ -311,6 +327,8 @@ void SimUnit::WriteDue(Clock::time_point now) {
 std::optional<Clock::time_point> SimUnit::NextDeadline() const {
     if (!IsOpen())
         return std::nullopt;
+    if (m_unplugSince)
+        return Clock::now() + kUnplugPoll;
     std::optional<Clock::time_point> next;
     auto consider = [&](Clock::time_point when) {
         if (!next || when < *next)

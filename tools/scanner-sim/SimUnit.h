@@ -91,6 +91,7 @@ private:
     std::deque<Chunk> m_output;
     Clock::time_point m_outputClock{};
     bool m_writeBlocked = false;
+    std::optional<Clock::time_point> m_unplugSince; // unplugging once the host has read
     bool m_memoryChanged = false;
     Faults m_faults;
     unsigned m_noiseSeed = 12345;

@@ -209,6 +209,10 @@ bool Simulator::Setup() {
         }
         m_units.push_back(std::move(unit));
     }
+    // The control FIFO exists before the paths are printed, so a script
+    // that has read them can write to it at once.
+    if (!m_options.control.empty())
+        OpenControl();
     for (const auto& unit : m_units)
         std::cout << unit->SlavePath() << "\n";
     std::cout.flush();
@@ -218,8 +222,6 @@ bool Simulator::Setup() {
     if (unplugNow)
         for (const auto& unit : m_units)
             unit->Unplug();
-    if (!m_options.control.empty())
-        OpenControl();
     return true;
 }
 

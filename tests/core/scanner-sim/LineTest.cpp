@@ -1,0 +1,335 @@
+// The line around the simulated scanners: faults switched on the command
+// line and through the control FIFO, unsolicited data, pacing at a baud rate,
+// many scanners from one process, links and start-up choices.
+#include "SimHarness.h"
+
+#include "support/TempFolder.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+#include <set>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace tovarin::test {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::vector<std::string> Ts100(std::vector<std::string> more = {}) {
+    std::vector<std::string> arguments = {"--config-dir", Fixtures().string(), "--model", "TS100"};
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    return arguments;
+}
+
+std::string A(const std::string& text) {
+    return text + ACK;
+}
+
+#define EXPECT_BYTES(expected, actual) EXPECT_EQ(Visible(expected), Visible(actual))
+
+void Control(const std::string& fifo, const std::string& line) {
+    int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    ASSERT_GE(fd, 0) << "cannot open the control FIFO " << fifo;
+    std::string text = line + "\n";
+    EXPECT_EQ(static_cast<ssize_t>(text.size()), write(fd, text.data(), text.size()));
+    close(fd);
+    std::this_thread::sleep_for(30ms);
+}
+
+double Seconds(Clock::duration duration) {
+    return std::chrono::duration<double>(duration).count();
+}
+
+// The command center's test for a packed frame, written out here again.
+bool IsPackedFrame(const std::string& bytes) {
+    if (bytes.size() < 6 || bytes[0] != '\x02' || bytes[1] != '\0')
+        return false;
+    std::size_t length =
+        (static_cast<unsigned char>(bytes[3]) << 8) | static_cast<unsigned char>(bytes[4]);
+    char kind = bytes[5];
+    if (kind != ';' && kind != '6')
+        return false;
+    if (bytes.size() != length + 5 + (kind == ';' ? 1 : 0))
+        return false;
+    unsigned char check = 0xFF;
+    for (std::size_t i = 2; i + 1 < bytes.size(); ++i)
+        check ^= static_cast<unsigned char>(bytes[i]);
+    return check == static_cast<unsigned char>(bytes.back());
+}
+
+TEST(FaultTest, SilentFromTheCommandLine) {
+    SimProcess sim(Ts100({"--fault", "silent"}));
+    ASSERT_TRUE(sim.Started());
+    HostPort port(sim.Path());
+    port.SendFrame("232BAD*");
+    EXPECT_EQ("", Visible(port.ReadFor(500ms)));
+}
+
+TEST(FaultTest, SwitchedThroughTheControlFifo) {
+    TempFolder folder;
+    std::string fifo = (folder / "control").string();
+    SimProcess sim(Ts100({"--control", fifo}));
+    ASSERT_TRUE(sim.Started());
+    HostPort port(sim.Path());
+    const std::string normal = Reply(A("232BAD3"));
+
+    Control(fifo, "fault nak");
+    EXPECT_BYTES(Reply(std::string("232BAD5") + NAK + ",PAR1" + NAK),
+                 port.Transact("232BAD5,PAR1"));
+    Control(fifo, "fault enq");
+    EXPECT_BYTES(Reply(std::string("KBWPOR0") + ENQ, '#'), port.Transact("KBWPOR0", '#'));
+    Control(fifo, "fault none");
+    // Refused commands changed nothing.
+    EXPECT_BYTES(Reply(A("232BAD3") + "," + A("PAR0") + ";" + A("KBWPOR1")),
+                 port.Transact("232BAD*,PAR*;KBWPOR*"));
+
+    Control(fifo, "fault truncate 5");
+    port.SendFrame("232BAD*");
+    EXPECT_BYTES(normal.substr(0, 5), port.ReadFor(400ms));
+    EXPECT_BYTES(normal, port.Transact("232BAD*")) << "truncation holds for one reply only";
+
+    Control(fifo, "fault garbage 20");
+    port.SendFrame("232BAD*");
+    std::string garbage = port.ReadFor(400ms);
+    EXPECT_EQ(20u, garbage.size());
+    EXPECT_EQ(std::string::npos, garbage.find('\x02'));
+    EXPECT_NE(normal.substr(0, 20), garbage);
+
+    Control(fifo, "fault none");
+    Control(fifo, "fault slow 400");
+    Clock::time_point start = Clock::now();
+    EXPECT_BYTES(normal, port.Transact("232BAD*"));
+    double waited = Seconds(Clock::now() - start);
+    EXPECT_GE(waited, 0.39);
+    EXPECT_LT(waited, 1.5);
+    Control(fifo, "fault none");
+    start = Clock::now();
+    EXPECT_BYTES(normal, port.Transact("232BAD*"));
+    EXPECT_LT(Seconds(Clock::now() - start), 0.3);
+}
+
+TEST(FaultTest, UnsolicitedBarcodeData) {
+    TempFolder folder;
+    std::string fifo = (folder / "control").string();
+    SimProcess sim(Ts100({"--control", fifo, "--count", "2"}), 2);
+    ASSERT_TRUE(sim.Started());
+    HostPort first(sim.Path(0));
+    HostPort second(sim.Path(1));
+
+    Control(fifo, "1 barcode 0123456789\\r\\n");
+    EXPECT_BYTES("0123456789\r\n", second.ReadFor(300ms));
+    EXPECT_EQ("", first.ReadFor(100ms)) << "only scanner 1 was asked";
+
+    Control(fifo, "0 packed sym=6 ABC");
+    std::string packed = first.ReadFor(300ms);
+    EXPECT_BYTES(std::string("\x02\0\0\0\x05"
+                             "6ABC",
+                             9) +
+                     static_cast<char>(0xFF ^ 0x05 ^ '6' ^ 'A' ^ 'B' ^ 'C'),
+                 packed);
+    EXPECT_TRUE(IsPackedFrame(packed));
+    Control(fifo, "0 packed sym=; A\\x00B");
+    packed = first.ReadFor(300ms);
+    EXPECT_EQ(10u, packed.size());
+    EXPECT_TRUE(IsPackedFrame(packed)) << Visible(packed);
+    // The scanner still answers commands afterwards.
+    EXPECT_BYTES(Reply(A("232BAD3")), first.Transact("232BAD*"));
+}
+
+TEST(FaultTest, UnplugAfterBytesAndPlugAgain) {
+    TempFolder folder;
+    std::string fifo = (folder / "control").string();
+    std::string link = (folder / "ttySIM0").string();
+    SimProcess sim(Ts100({"--control", fifo, "--link", link}));
+    ASSERT_TRUE(sim.Started());
+    {
+        HostPort port(link);
+        Control(fifo, "fault unplug 4");
+        port.SendFrame("232BAD*");
+        EXPECT_BYTES(Reply(A("232BAD3")).substr(0, 4), port.ReadBytes(4, 1s));
+        EXPECT_TRUE(port.HungUp(2s));
+    }
+    struct stat info {};
+    EXPECT_NE(0, lstat(link.c_str(), &info)) << "an unplugged scanner takes its link away";
+    Control(fifo, "plug");
+    std::string path = sim.ReadLine(3s);
+    ASSERT_FALSE(path.empty());
+    char target[256] = {};
+    ASSERT_GT(readlink(link.c_str(), target, sizeof target - 1), 0);
+    EXPECT_EQ(path, target);
+    HostPort port(link);
+    EXPECT_BYTES(Reply(A("232BAD3")), port.Transact("232BAD*"));
+}
+
+TEST(PacingTest, LineSpeedChangesAfterTheReply) {
+    SimProcess sim(Ts100({"--baud", "9600"}));
+    ASSERT_TRUE(sim.Started());
+    HostPort port(sim.Path());
+    // The reply that carries the change still travels at 9600 baud.
+    Clock::time_point start = Clock::now();
+    std::string reply = port.Transact("*;232BAD8");
+    double slow = Seconds(Clock::now() - start);
+    ASSERT_GT(reply.size(), 300u);
+    EXPECT_EQ(std::string(1, ACK) + ";\x03", reply.substr(reply.size() - 3));
+    EXPECT_GT(slow, reply.size() * 10.0 / 9600 * 0.95);
+    // From then on bytes go at 115200 baud.
+    start = Clock::now();
+    reply = port.Transact("*");
+    double fast = Seconds(Clock::now() - start);
+    EXPECT_GT(reply.size(), 300u);
+    EXPECT_LT(fast, slow / 4);
+}
+
+TEST(PacingTest, FramesAtAnotherLineSpeedAreNotUnderstood) {
+    SimProcess sim(Ts100({"--baud", "9600", "--check-line-speed"}));
+    ASSERT_TRUE(sim.Started());
+    HostPort port(sim.Path());
+    port.SetSpeed(9600);
+    EXPECT_BYTES(Reply(A("232BAD3")), port.Transact("232BAD*"));
+    port.SetSpeed(19200);
+    port.SendFrame("232BAD*");
+    EXPECT_EQ("", Visible(port.ReadFor(300ms)));
+    // Switching the scanner to 19200 ("5"): the reply still goes at 9600.
+    port.SetSpeed(9600);
+    EXPECT_BYTES(Reply(A("232BAD5")), port.Transact("232BAD5"));
+    port.SendFrame("232BAD*");
+    EXPECT_EQ("", Visible(port.ReadFor(300ms)));
+    port.SetSpeed(19200);
+    EXPECT_BYTES(Reply(A("232BAD5")), port.Transact("232BAD*"));
+}
+
+TEST(PacingTest, TenKilobyteReplyAt9600BaudTakesItsWireTime) {
+    TempFolder folder;
+    // A reply of exactly 10000 bytes: header 7, name 6, value, ACK, ";" ETX.
+    std::string value(10000 - 16, 'x');
+    folder.Write("big.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DeviceConfiguration>\n"
+                            " <Command><CommandName>BIGTXT</CommandName><ControlType>EDIT"
+                            "</ControlType><Default>" +
+                                value + "</Default></Command>\n</DeviceConfiguration>\n");
+    SimProcess sim({"--definition", (folder / "big.xml").string(), "--baud", "9600"});
+    ASSERT_TRUE(sim.Started());
+    HostPort port(sim.Path());
+    const std::string request = "~\x01"
+                                "0000@BIGTXT*;\x03";
+    Clock::time_point start = Clock::now();
+    port.Write(request);
+    std::string reply = port.ReadReply(30s);
+    double took = Seconds(Clock::now() - start);
+    ASSERT_EQ(10000u, reply.size());
+    EXPECT_BYTES(Reply(A("BIGTXT" + value)), reply);
+    double wire = (request.size() + reply.size()) * 10.0 / 9600;
+    EXPECT_NEAR(wire, took, wire * 0.05) << "took " << took << " s";
+}
+
+TEST(LineTest, HundredScannersFromOneProcess) {
+    SimProcess sim(Ts100({"--count", "100", "--serial", "TS0000098"}), 100);
+    ASSERT_TRUE(sim.Started());
+    std::set<std::string> paths(sim.Paths().begin(), sim.Paths().end());
+    EXPECT_EQ(100u, paths.size());
+    for (int n = 0; n < 100; ++n) {
+        HostPort port(sim.Path(static_cast<std::size_t>(n)));
+        char serial[16];
+        std::snprintf(serial, sizeof serial, "TS%07d", 98 + n);
+        EXPECT_BYTES(Reply(A(std::string("QRYPSN") + serial)), port.Transact("QRYPSN")) << n;
+    }
+}
+
+TEST(LineTest, LinksAndExitAfter) {
+    TempFolder folder;
+    std::string first = (folder / "ttyA").string();
+    std::string second = (folder / "ttyB").string();
+    SimProcess sim(Ts100({"--count", "2", "--link", first + "," + second, "--exit-after", "1.5"}),
+                   2);
+    ASSERT_TRUE(sim.Started());
+    char target[256] = {};
+    ASSERT_GT(readlink(second.c_str(), target, sizeof target - 1), 0);
+    EXPECT_EQ(sim.Path(1), target);
+    {
+        HostPort port(first);
+        EXPECT_BYTES(Reply(A("QRYPSNTS0000041")), port.Transact("QRYPSN"));
+    }
+    EXPECT_EQ(0, sim.WaitForExit(5s));
+    struct stat info {};
+    EXPECT_NE(0, lstat(first.c_str(), &info)) << "links are removed at the end";
+}
+
+TEST(LineTest, StartUpChoices) {
+    {
+        // Without a model: the first model of the catalogue that has a key.
+        SimProcess sim({"--config-dir", Fixtures().string()});
+        ASSERT_TRUE(sim.Started());
+        HostPort port(sim.Path());
+        EXPECT_BYTES(Reply(A("QRYPDNTS100-A")), port.Transact("QRYPDN"));
+    }
+    {
+        SimProcess sim({"--definition", (Fixtures() / "TS200.xml").string()});
+        ASSERT_TRUE(sim.Started());
+        HostPort port(sim.Path());
+        EXPECT_BYTES(Reply(A("INTERF1")), port.Transact("INTERF*"));
+    }
+    struct Case {
+        std::vector<std::string> arguments;
+        int code;
+    };
+    const Case failures[] = {
+        {{"--config-dir", Fixtures().string(), "--model", "NOSUCH"}, 1},
+        {{"--definition", (Fixtures() / "missing.xml").string()}, 1},
+        {{"--definition", (Fixtures() / "devicesinfo.xml").string()}, 1},
+        {{"--count", "0"}, 2},
+        {{"--fault", "sideways"}, 1},
+        {{"--bogus"}, 2},
+    };
+    for (const Case& c : failures) {
+        SimProcess sim(c.arguments, 0);
+        EXPECT_EQ(c.code, sim.WaitForExit(5s)) << c.arguments.front() << " " << c.arguments.back();
+    }
+}
+
+// Every shipped model can be served, and a scanner accepts every value it
+// reports as current.
+TEST(LineTest, ShippedModels) {
+    std::filesystem::path config = std::filesystem::path(TOVARIN_DATA_DIR) / "Config";
+    pugi::xml_document catalogue;
+    if (!catalogue.load_file((config / "devicesinfo.xml").c_str()))
+        GTEST_SKIP() << "no shipped catalogue yet";
+    int models = 0;
+    for (pugi::xpath_node found : catalogue.select_nodes("/Devices/Category/Device[@key!='']")) {
+        std::string key = found.node().attribute("key").value();
+        pugi::xml_document definition;
+        ASSERT_TRUE(definition.load_file((config / found.node().attribute("link").value()).c_str()))
+            << key;
+        SimProcess sim({"--config-dir", config.string(), "--model", key});
+        ASSERT_TRUE(sim.Started()) << key;
+        HostPort port(sim.Path());
+        ++models;
+        for (const char* query : {"*", "&", "^", "QRYSYS,PDN,PSN", "BASQSY", "BUFQRY"}) {
+            std::string reply = port.Transact(query);
+            EXPECT_EQ(0u, reply.rfind("\x02\x01"
+                                      "0000@",
+                                      0))
+                << key << " " << query;
+            EXPECT_EQ(";\x03", reply.substr(reply.size() - 2)) << key << " " << query;
+            EXPECT_EQ(std::string::npos, reply.find_first_of(std::string{NAK, ENQ}))
+                << key << " " << query;
+        }
+        for (pugi::xml_node command : definition.document_element().children("Command")) {
+            std::string name = command.child_value("CommandName");
+            std::string type = command.child_value("ControlType");
+            if (name.size() != 6 || type == "GROUPNAME" || type == "EDIT_READONLY" ||
+                type == "BUTTONGETTEXT" || type == "DATAFORMAT" || name.rfind("QRY", 0) == 0)
+                continue;
+            std::string current = port.Transact(name + "*");
+            ASSERT_GE(current.size(), 16u) << key << " " << name;
+            std::string value = current.substr(13, current.size() - 16);
+            std::string reply = port.Transact(name + value);
+            EXPECT_BYTES(Reply(A(name + value)), reply) << key << " " << name;
+        }
+    }
+    EXPECT_GT(models, 0);
+}
+
+} // namespace
+} // namespace tovarin::test

@@ -1,0 +1,85 @@
+// Starts tovarin-scanner-sim as a child process and talks raw bytes to its
+// pseudo-terminals, without any of the program's transaction code. Every
+// wait has a time-out, so a broken simulator fails a test instead of hanging.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace tovarin::test {
+
+using namespace std::chrono_literals;
+
+// The simulator process; stopped (SIGTERM, then SIGKILL) when destroyed.
+class SimProcess {
+public:
+    // Starts the simulator with the arguments and reads the paths of
+    // `ports` ptys from its output. Fails the calling test on error.
+    SimProcess(const std::vector<std::string>& arguments, int ports = 1);
+    ~SimProcess();
+    SimProcess(const SimProcess&) = delete;
+    SimProcess& operator=(const SimProcess&) = delete;
+
+    bool Started() const { return !m_paths.empty(); }
+    const std::vector<std::string>& Paths() const { return m_paths; }
+    const std::string& Path(std::size_t index = 0) const { return m_paths.at(index); }
+    // Reads one more line of output (a pty path printed after "plug").
+    std::string ReadLine(std::chrono::milliseconds timeout);
+    // Waits for the process to end by itself; its exit code, or -1.
+    int WaitForExit(std::chrono::milliseconds timeout);
+    void Stop();
+
+private:
+    pid_t m_pid = -1;
+    int m_output = -1;
+    std::string m_pending;
+    std::vector<std::string> m_paths;
+};
+
+// One pty opened as a host opens a serial port: raw bytes, no echo.
+class HostPort {
+public:
+    explicit HostPort(const std::string& path);
+    ~HostPort();
+    HostPort(const HostPort&) = delete;
+    HostPort& operator=(const HostPort&) = delete;
+
+    bool IsOpen() const { return m_fd >= 0; }
+    int Fd() const { return m_fd; }
+    // Sets the line speed the host uses (the simulator may check it).
+    void SetSpeed(int baud);
+    void Write(const std::string& bytes);
+    // Sends "~" SOH "0000" prefix body ";" ETX.
+    void SendFrame(const std::string& body, char prefix = '@');
+    // Reads until a reply frame is complete (";" ETX after more than 7
+    // bytes, or bytes that do not begin a reply), or the time-out.
+    std::string ReadReply(std::chrono::milliseconds timeout = 2000ms);
+    // Reads whatever arrives for this long.
+    std::string ReadFor(std::chrono::milliseconds duration);
+    // Reads until `count` bytes arrived or the time-out.
+    std::string ReadBytes(std::size_t count, std::chrono::milliseconds timeout);
+    // Sends a frame and returns the reply.
+    std::string Transact(const std::string& body, char prefix = '@');
+    // True when the line has been hung up (the read reports an end or an error).
+    bool HungUp(std::chrono::milliseconds timeout);
+
+private:
+    int m_fd = -1;
+};
+
+// Reply frame for the expected body: STX SOH "0000" prefix body ";" ETX.
+std::string Reply(const std::string& body, char prefix = '@');
+// Bytes with control characters spelled out, for readable failures.
+std::string Visible(const std::string& bytes);
+
+inline constexpr char ACK = 0x06;
+inline constexpr char NAK = 0x15;
+inline constexpr char ENQ = 0x05;
+
+std::filesystem::path SimExecutable();
+std::filesystem::path Fixtures();
+
+} // namespace tovarin::test
