@@ -5,17 +5,19 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <map>
 #include <poll.h>
 #include <stdexcept>
 #include <string>
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -85,91 +87,111 @@ private:
     std::thread m_thread;
 };
 
-void PlainRead(benchmark::State& state) {
-    Peer peer;
-    int fd = open(peer.Path().c_str(), O_RDWR | O_NOCTTY);
-    termios raw;
-    tcgetattr(fd, &raw);
-    cfmakeraw(&raw);
-    tcsetattr(fd, TCSANOW, &raw);
-    static char buffer[2 * 1024 * 1024];
-    const size_t size = Reply().size();
-    for (auto _ : state) {
-        if (write(fd, "x\x03", 2) != 2)
-            state.SkipWithError("write failed");
+using Clock = std::chrono::steady_clock;
+
+double MsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// The baseline: plain read() calls of up to 10240 bytes on a raw port.
+class PlainPort {
+public:
+    explicit PlainPort(const std::string& path) : m_fd(open(path.c_str(), O_RDWR | O_NOCTTY)) {
+        termios raw;
+        tcgetattr(m_fd, &raw);
+        cfmakeraw(&raw);
+        tcsetattr(m_fd, TCSANOW, &raw);
+    }
+    ~PlainPort() { close(m_fd); }
+    bool Transfer() {
+        if (write(m_fd, "x\x03", 2) != 2)
+            return false;
+        const size_t size = Reply().size();
         size_t total = 0;
         while (total < size) {
-            ssize_t got = read(fd, buffer + total, 10240);
-            if (got <= 0) {
-                state.SkipWithError("read failed");
-                break;
-            }
+            ssize_t got = read(m_fd, m_buffer.data() + total, 10240);
+            if (got <= 0)
+                return false;
             total += static_cast<size_t>(got);
         }
-        benchmark::DoNotOptimize(buffer);
+        benchmark::DoNotOptimize(m_buffer.data());
+        return true;
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
-    close(fd);
-}
 
-void ManagerReadReply(benchmark::State& state) {
-    Peer peer;
-    CZADaruVuzovuMnt manager;
-    auto link = std::make_unique<tovarin::DeviceLink>();
-    link->kind = tovarin::DeviceLink::kSerial;
-    link->serialRecord.port = zvds_serial_port_number(peer.Path().c_str());
-    link->serialRecord.baudRate = 115200;
-    link->serialRecord.dataBits = 8;
-    tovarin::DeviceLink& added = manager.AddDevice(std::move(link));
-    if (!manager.OpenDevice(added)) {
-        state.SkipWithError("cannot open the port");
-        return;
-    }
-    const size_t size = Reply().size();
-    for (auto _ : state) {
-        manager.WriteText("x\x03");
-        if (!manager.ReadReply(0) || manager.ReceivedLength() != size)
-            state.SkipWithError("incomplete reply");
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
-    state.counters["buffer_kb"] = static_cast<double>(manager.ReceiveCapacity()) / 1024;
-}
-
-BENCHMARK(PlainRead)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
-BENCHMARK(ManagerReadReply)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
-
-// Keeps each benchmark's time per iteration for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
+private:
+    int m_fd;
+    std::vector<char> m_buffer = std::vector<char>(2 * 1024 * 1024);
 };
+
+// The data-stream manager opened on a port.
+class ManagerPort {
+public:
+    explicit ManagerPort(const std::string& path) {
+        auto link = std::make_unique<tovarin::DeviceLink>();
+        link->kind = tovarin::DeviceLink::kSerial;
+        link->serialRecord.port = zvds_serial_port_number(path.c_str());
+        link->serialRecord.baudRate = 115200;
+        link->serialRecord.dataBits = 8;
+        m_opened = m_manager.OpenDevice(m_manager.AddDevice(std::move(link)));
+    }
+    bool Transfer() {
+        m_manager.WriteText("x\x03");
+        return m_opened && m_manager.ReadReply(0) && m_manager.ReceivedLength() == Reply().size();
+    }
+    size_t Capacity() const { return m_manager.ReceiveCapacity(); }
+
+private:
+    CZADaruVuzovuMnt m_manager;
+    bool m_opened = false;
+};
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+double g_ratio = 0;
+
+// Both ways in turns, so that load from elsewhere on the machine falls on
+// both alike; the ratio is taken from the medians.
+void ReadReplyAgainstRead(benchmark::State& state) {
+    Peer plainPeer;
+    Peer managerPeer;
+    PlainPort plain(plainPeer.Path());
+    ManagerPort manager(managerPeer.Path());
+    std::vector<double> plainMs;
+    std::vector<double> managerMs;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        if (!plain.Transfer())
+            state.SkipWithError("plain read failed");
+        plainMs.push_back(MsSince(start));
+        start = Clock::now();
+        if (!manager.Transfer())
+            state.SkipWithError("incomplete reply");
+        managerMs.push_back(MsSince(start));
+        state.SetIterationTime((plainMs.back() + managerMs.back()) / 1000);
+    }
+    const double plainMedian = Median(plainMs);
+    const double managerMedian = Median(managerMs);
+    g_ratio = plainMedian > 0 ? managerMedian / plainMedian : 0;
+    state.counters["read_ms"] = plainMedian;
+    state.counters["ReadReply_ms"] = managerMedian;
+    state.counters["ratio"] = g_ratio;
+    state.counters["buffer_kb"] = static_cast<double>(manager.Capacity()) / 1024;
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Reply().size()));
+}
+
+BENCHMARK(ReadReplyAgainstRead)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseManualTime();
 
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    double plain = 0;
-    double manager = 0;
-    for (const auto& [name, time] : reporter.times) {
-        if (name.rfind("PlainRead", 0) == 0)
-            plain = time;
-        if (name.rfind("ManagerReadReply", 0) == 0)
-            manager = time;
-    }
-    if (plain > 0 && manager > 0) {
-        const double ratio = manager / plain;
-        std::printf("ReadReply / read(): %.2f (limit 1.5) %s\n", ratio,
-                    ratio <= 1.5 ? "within the limit" : "OVER THE LIMIT");
-    }
+    benchmark::RunSpecifiedBenchmarks();
+    if (g_ratio > 0)
+        std::printf("ReadReply / read() of a 1 MB reply: %.2f (limit 1.5) %s\n", g_ratio,
+                    g_ratio <= 1.5 ? "within the limit" : "OVER THE LIMIT");
     benchmark::Shutdown();
     return 0;
 }
