@@ -24,7 +24,9 @@ struct ImageReply {
 class CommandTransaction {
 public:
     static constexpr int kDefaultMaxFrameLength = 300;
-    static constexpr size_t kMaxQueryRecords = 1024;
+    // A query reply is parsed whole: a device with more than 1024 settings
+    // must not lose the rest of its "@*" answer.
+    static constexpr size_t kMaxQueryRecords = SIZE_MAX;
     static constexpr int kQueryPauseMs = 25;
 
     explicit CommandTransaction(CZADaruVuzovuMnt& manager);

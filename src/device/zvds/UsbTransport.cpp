@@ -29,6 +29,7 @@ constexpr uint8_t kHidOutputReport = 0x04;
 constexpr int kHidReportSize = 64; // report id, length byte, 62 payload bytes
 constexpr int kHidPayload = kHidReportSize - 2;
 constexpr int kSliceMs = 50;
+constexpr int kDiscardLimit = 1024; // reports or transfers dropped by one clean
 
 using Clock = std::chrono::steady_clock;
 
@@ -133,8 +134,11 @@ public:
 
     void DiscardInput() override {
         m_pending.Clear();
+        // What is queued now; a device that never stops sending must not
+        // keep this loop going.
         uint8_t report[kHidReportSize];
-        while (hid_read_timeout(m_device, report, sizeof report, 0) > 0) {
+        for (int i = 0;
+             i < kDiscardLimit && hid_read_timeout(m_device, report, sizeof report, 0) > 0; ++i) {
         }
     }
 
@@ -197,7 +201,10 @@ public:
         m_pending.Clear();
         uint8_t chunk[16384];
         int got = 0;
-        while (libusb_bulk_transfer(m_handle, m_in, chunk, sizeof chunk, &got, 1) == 0 && got > 0) {
+        for (int i = 0;
+             i < kDiscardLimit &&
+             libusb_bulk_transfer(m_handle, m_in, chunk, sizeof chunk, &got, 1) == 0 && got > 0;
+             ++i) {
         }
     }
 

@@ -2,7 +2,9 @@
 // and numbering, detection, open errors, reads with a terminator, time-outs,
 // a vanishing port and a close from another thread.
 #include "PtyPeer.h"
+#include "app/AppEnvironment.h"
 #include "device/zvds/zvds.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -111,6 +113,20 @@ TEST(DeviceLibrary, EnumeratesTheGivenPortsWithStableNumbersAndDetectsScanners) 
                                                "0000@QRYPDN;\x03"));
     // The silent port was asked at every rate.
     EXPECT_EQ(silent.Frames().size(), 6u);
+}
+
+TEST(DeviceLibrary, PortsOfTheProgramSettingsAreEnumeratedToo) {
+    PtyPeer peer;
+    test::TempFolder folder;
+    folder.Write("zvs.ini", "[cfg]\nlang=en\n[ports]\nbluetooth=" + peer.Path() +
+                                "\ngone=/dev/tovarin-gone\n");
+    const auto oldFolder = AppEnvironment::Instance().ProgramFolder();
+    AppEnvironment::Instance().SetProgramFolder(folder.Path());
+    std::vector<zvds_serial_settings> records(256);
+    const int count = zvds_enum_serial_ports(records.data(), 256);
+    AppEnvironment::Instance().SetProgramFolder(oldFolder);
+    EXPECT_NE(FindPort(records, count, peer.Path()), nullptr);
+    EXPECT_EQ(FindPort(records, count, "/dev/tovarin-gone"), nullptr);
 }
 
 TEST(DeviceLibrary, OpenFailuresCarryTheirErrorCodes) {

@@ -60,6 +60,23 @@ TEST(Transaction, QueryRoundTrip) {
     EXPECT_EQ(peer.Frames()[0], SentFrame("@QRYSYS,PDN,PSN;"));
 }
 
+TEST(Transaction, QueryKeepsEveryRecordOfALongReply) {
+    std::string body;
+    for (int i = 0; i < 1500; ++i) {
+        char name[8];
+        std::snprintf(name, sizeof name, "G%02dI%02d", i / 100, i % 100);
+        body += std::string(name) + std::to_string(i) + "\x06;";
+    }
+    PtyPeer peer(Answer(ReplyFrame(body)));
+    Session session(peer);
+    ASSERT_TRUE(session.opened);
+    auto records = session.transaction.SendQuery("@*", "");
+    ASSERT_TRUE(records) << session.transaction.LastFailure();
+    ASSERT_EQ(records->size(), 1500u);
+    EXPECT_EQ(records->back().name, "G14I99");
+    EXPECT_EQ(records->back().value, "1499");
+}
+
 TEST(Transaction, QueryWithRefusedEntriesFailsAndListsThem) {
     PtyPeer peer(Answer(ReplyFrame("232BAD9\x06,PAR0\x15;KBWPOR1\x06;DFMSET\x05")));
     Session session(peer);
