@@ -348,17 +348,27 @@ bool ModelDefinition::Accepts(const CommandDefinition& command, const std::strin
     return false;
 }
 
+namespace {
+// The line speeds of the "232BAD" values 0 to 9.
+const int kBaudCodes[] = {1200, 2400, 4800, 9600, 14400, 19200, 38400, 57600, 115200, 230400};
+} // namespace
+
 int BaudForSetting(const std::string& value) {
-    static const int kCodes[] = {1200,  2400,  4800,  9600,   14400,
-                                 19200, 38400, 57600, 115200, 230400};
     auto number = ParseDecimal(value);
     if (!number)
         return 0;
     if (*number >= 0 && *number < 10)
-        return kCodes[*number];
+        return kBaudCodes[*number];
     if (*number >= 300 && *number <= 4000000)
         return static_cast<int>(*number);
     return 0;
+}
+
+std::string SettingForBaud(int baud) {
+    for (std::size_t code = 0; code < std::size(kBaudCodes); ++code)
+        if (kBaudCodes[code] == baud)
+            return std::to_string(code);
+    return std::to_string(baud);
 }
 
 } // namespace tovarin::sim

@@ -82,5 +82,8 @@ std::optional<long long> ParseDecimal(const std::string& text);
 
 // The line speed a "232BAD" value selects (0 when it names none).
 int BaudForSetting(const std::string& value);
+// The "232BAD" value that selects a line speed (the speed itself when no
+// code stands for it).
+std::string SettingForBaud(int baud);
 
 } // namespace tovarin::sim

@@ -81,6 +81,15 @@ void SimScanner::Restore(const ScannerMemory& stored, const ScannerMemory& userD
     m_current = m_stored;
 }
 
+void SimScanner::SetLineSpeed(int baud) {
+    const CommandDefinition* command = m_model->Find("232BAD");
+    std::string value = SettingForBaud(baud);
+    if (!command || !ModelDefinition::Accepts(*command, value))
+        return;
+    m_current.values["232BAD"] = value;
+    m_stored.values["232BAD"] = value;
+}
+
 std::string SimScanner::SystemInformation() const {
     return "Product Name: " + m_identity.product + "\r\nFirmware Version: " + m_identity.firmware +
            "\r\nSerial Number: " + m_identity.serial + "\r\nHardware Version: 1.0";

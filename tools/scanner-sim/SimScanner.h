@@ -46,6 +46,8 @@ public:
     const Identity& GetIdentity() const { return m_identity; }
     std::string SystemInformation() const;
     std::string BaseInformation() const;
+    // The scanner works at this line speed: its "232BAD" setting says so.
+    void SetLineSpeed(int baud);
     // Line speed selected by the current "232BAD" value (0 when none).
     int CurrentBaud() const;
 

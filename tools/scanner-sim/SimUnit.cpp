@@ -223,6 +223,8 @@ void SimUnit::Process(Clock::time_point now) {
 
 void SimUnit::Answer(const RequestFrame& frame, Clock::time_point now) {
     Log("request " + frame.body);
+    if (frame.prefix != '@' && frame.prefix != '#')
+        return; // not a command frame: no scanner answers it
     Chunk chunk;
     switch (m_faults.mode) {
     case FaultMode::Silent:

@@ -16,6 +16,7 @@
 #include <memory>
 #include <poll.h>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -199,6 +200,8 @@ bool Simulator::Setup() {
         auto kept = m_kept.find(unitIdentity.serial);
         if (kept != m_kept.end())
             scanner.Restore(kept->second.stored, kept->second.userDefaults);
+        if (m_options.baud > 0)
+            scanner.SetLineSpeed(m_options.baud);
         std::string link = n < static_cast<int>(m_options.links.size()) ? m_options.links[n] : "";
         auto unit = std::make_unique<SimUnit>(std::move(scanner), link, m_options.baud,
                                               m_options.checkLineSpeed, m_options.verbose);
@@ -346,7 +349,18 @@ void Simulator::SaveState() {
         std::cerr << "tovarin-scanner-sim: " << error << "\n";
 }
 
+// Each scanner holds two descriptors; a hundred or more need a higher limit
+// than the usual default.
+void RaiseDescriptorLimit() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
+
 int Simulator::Run() {
+    RaiseDescriptorLimit();
     if (!Setup())
         return 1;
     sigset_t blocked;

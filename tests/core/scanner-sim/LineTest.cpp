@@ -184,21 +184,22 @@ TEST(PacingTest, LineSpeedChangesAfterTheReply) {
 }
 
 TEST(PacingTest, FramesAtAnotherLineSpeedAreNotUnderstood) {
-    SimProcess sim(Ts100({"--baud", "9600", "--check-line-speed"}));
+    SimProcess sim(Ts100({"--baud", "19200", "--check-line-speed"}));
     ASSERT_TRUE(sim.Started());
     HostPort port(sim.Path());
+    port.SetSpeed(19200);
+    // The scanner's baud rate setting tells the speed it works at.
+    EXPECT_BYTES(Reply(A("232BAD5")), port.Transact("232BAD*"));
+    port.SetSpeed(9600);
+    port.SendFrame("232BAD*");
+    EXPECT_EQ("", Visible(port.ReadFor(300ms)));
+    // Switching the scanner to 9600 ("3"): the reply still goes at 19200.
+    port.SetSpeed(19200);
+    EXPECT_BYTES(Reply(A("232BAD3")), port.Transact("232BAD3"));
+    port.SendFrame("232BAD*");
+    EXPECT_EQ("", Visible(port.ReadFor(300ms)));
     port.SetSpeed(9600);
     EXPECT_BYTES(Reply(A("232BAD3")), port.Transact("232BAD*"));
-    port.SetSpeed(19200);
-    port.SendFrame("232BAD*");
-    EXPECT_EQ("", Visible(port.ReadFor(300ms)));
-    // Switching the scanner to 19200 ("5"): the reply still goes at 9600.
-    port.SetSpeed(9600);
-    EXPECT_BYTES(Reply(A("232BAD5")), port.Transact("232BAD5"));
-    port.SendFrame("232BAD*");
-    EXPECT_EQ("", Visible(port.ReadFor(300ms)));
-    port.SetSpeed(19200);
-    EXPECT_BYTES(Reply(A("232BAD5")), port.Transact("232BAD*"));
 }
 
 TEST(PacingTest, TenKilobyteReplyAt9600BaudTakesItsWireTime) {
