@@ -394,6 +394,7 @@ int CZADaruVuzovuMnt::ReadImageReply(bool sizeFlag, bool extraFlag) {
     if (!handle)
         return 0;
     const int readTimeout = ReadTimeout();
+    const auto start = std::chrono::steady_clock::now();
     size_t expected = 0;
     for (;;) {
         if (expected == 0) {
@@ -416,6 +417,11 @@ int CZADaruVuzovuMnt::ReadImageReply(bool sizeFlag, bool extraFlag) {
             break;
         m_receivedLength += static_cast<size_t>(got);
         if (error != 0)
+            break;
+        // Bytes that never announce a length must not keep the read going
+        // for ever.
+        if (expected == 0 &&
+            std::chrono::steady_clock::now() - start > std::chrono::milliseconds(m_replyLimitMs))
             break;
     }
     return m_receivedLength > 0 ? 1 : 0;

@@ -25,8 +25,9 @@ public:
     static constexpr int kReadChunk = 10240;
     static constexpr size_t kInitialReceiveCapacity = 102400;
     static constexpr int kIdentifyPauseMs = 1000;
-    // A reply read with the default time-out that is still coming after this
-    // long is cut off (a device streaming without end must not hang a query).
+    // A reply read with the default time-out (or an image reply that has not
+    // announced its length) that is still coming after this long is cut off:
+    // a device streaming without end must not hang a query.
     static constexpr int kReplyLimitMs = 60000;
 
     CZADaruVuzovuMnt();

@@ -123,6 +123,10 @@ TEST(Manager, AFrameThatNeverEndsStopsAtTheTimeOuts) {
     start = Clock::now();
     EXPECT_EQ(streaming.manager.ReadReply(150), 1);
     EXPECT_LT(MsSince(start), 700);
+    // An image reply whose size field never ends ("H" missing) stops too.
+    start = Clock::now();
+    EXPECT_EQ(streaming.manager.ReadImageReply(true, false), 1);
+    EXPECT_LT(MsSince(start), 1500);
     stop = true;
 }
 
