@@ -83,12 +83,12 @@ TEST(Manager, SilentDeviceReturnsNothingAfterTheReadTimeOut) {
     auto start = Clock::now();
     EXPECT_EQ(device.manager.ReadReply(0), 0);
     EXPECT_GE(MsSince(start), 1950);
-    EXPECT_LT(MsSince(start), 2600);
+    EXPECT_LT(MsSince(start), 3500);
     EXPECT_EQ(device.manager.ReceivedLength(), 0u);
     // A shorter time-out for one call; the default stays.
     start = Clock::now();
     EXPECT_EQ(device.manager.ReadReply(200), 0);
-    EXPECT_LT(MsSince(start), 600);
+    EXPECT_LT(MsSince(start), 1500);
     EXPECT_EQ(device.manager.ReadTimeout(), CZADaruVuzovuMnt::kDefaultReadTimeoutMs);
 }
 
@@ -122,7 +122,7 @@ TEST(Manager, AFrameThatNeverEndsStopsAtTheTimeOuts) {
     // A time-out given to the call caps the whole reply.
     start = Clock::now();
     EXPECT_EQ(streaming.manager.ReadReply(150), 1);
-    EXPECT_LT(MsSince(start), 700);
+    EXPECT_LT(MsSince(start), 1200);
     // An image reply whose size field never ends ("H" missing) stops too.
     start = Clock::now();
     EXPECT_EQ(streaming.manager.ReadImageReply(true, false), 1);

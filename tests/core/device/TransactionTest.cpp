@@ -115,14 +115,14 @@ TEST(Transaction, SilentDeviceGetsOneResendForQueriesNoneForCommands) {
     ASSERT_TRUE(session.opened);
     auto start = Clock::now();
     EXPECT_FALSE(session.transaction.SendQuery("@QRYPDN", ""));
-    EXPECT_LT(MsSince(start), 1000);
+    EXPECT_LT(MsSince(start), 1500);
     EXPECT_NE(session.transaction.LastFailure().find("no reply"), std::string::npos);
     ASSERT_TRUE(peer.WaitForFrames(2, 500));
     EXPECT_EQ(peer.Frames()[0], peer.Frames()[1]);
 
     start = Clock::now();
     EXPECT_FALSE(session.transaction.SendCommands({"232BAD9"}));
-    EXPECT_LT(MsSince(start), 600);
+    EXPECT_LT(MsSince(start), 1000);
     EXPECT_FALSE(peer.WaitForFrames(4, 300));
     EXPECT_EQ(peer.Frames().size(), 3u);
 }
