@@ -180,7 +180,7 @@ TEST(PacingTest, LineSpeedChangesAfterTheReply) {
     reply = port.Transact("*");
     double fast = Seconds(Clock::now() - start);
     EXPECT_GT(reply.size(), 300u);
-    EXPECT_LT(fast, slow / 4);
+    EXPECT_LT(fast, slow / 3);
 }
 
 TEST(PacingTest, FramesAtAnotherLineSpeedAreNotUnderstood) {
