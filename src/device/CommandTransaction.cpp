@@ -77,6 +77,11 @@ std::string CommandName(const std::string& command) {
 
 CommandTransaction::CommandTransaction(CZADaruVuzovuMnt& manager) : m_manager(manager) {}
 
+std::string CommandTransaction::PortName() const {
+    const DeviceLink* link = m_manager.CurrentDevice();
+    return link ? link->PortText() : std::string("no open device");
+}
+
 std::string CommandTransaction::BuildFrame(const std::vector<std::string>& commands) {
     if (commands.empty())
         return {};
@@ -139,8 +144,7 @@ std::vector<ReplyRecord> CommandTransaction::ParseReplyBody(const std::string& b
 
 std::optional<std::vector<ReplyRecord>> CommandTransaction::ReadRecords(size_t maxRecords) {
     const std::string_view bytes = m_manager.ReplyBytes();
-    const std::string port =
-        m_manager.CurrentDevice() ? m_manager.CurrentDevice()->PortText() : std::string("device");
+    const std::string port = PortName();
     const bool framed =
         bytes.size() >= 6 && bytes.substr(0, 6) == std::string_view(kReplyHeader, 6);
     if (!framed || !CZADaruVuzovuMnt::ReplyComplete(bytes)) {
@@ -178,17 +182,17 @@ std::optional<std::vector<ReplyRecord>> CommandTransaction::SendQuery(const std:
     const std::string frame = BuildFrame({text + suffix});
     std::this_thread::sleep_for(std::chrono::milliseconds(kQueryPauseMs));
     if (!m_manager.WriteText(frame)) {
-        Fail("cannot write " + text + suffix);
+        Fail("cannot write " + text + suffix + " to " + PortName());
         return std::nullopt;
     }
     if (!m_manager.ReadReply(0)) {
         if (m_manager.AbortRequested()) {
-            Fail("device closed while waiting for " + text + suffix);
+            Fail("the device was closed while waiting for " + text + suffix);
             return std::nullopt;
         }
         DeviceDebugMessage("=== 发送失败后再次发送 " + VisibleControls(frame) + " ");
         if (!m_manager.WriteText(frame) || !m_manager.ReadReply(0)) {
-            Fail("no reply to " + text + suffix);
+            Fail("no reply to " + text + suffix + " from " + PortName());
             return std::nullopt;
         }
     }
@@ -218,11 +222,11 @@ bool CommandTransaction::SendCommands(const std::vector<std::string>& commands) 
     if (!m_manager.WriteText(frame)) {
         for (const auto& command : commands)
             AddError(CommandName(command));
-        Fail("cannot write the commands");
+        Fail("cannot write the commands to " + PortName());
         return false;
     }
     if (!m_manager.ReadReply(0)) {
-        Fail("no reply to the commands");
+        Fail("no reply to the commands from " + PortName());
         return false;
     }
     std::optional<std::vector<ReplyRecord>> records = ReadRecords(2 * commands.size());
@@ -270,11 +274,11 @@ std::optional<ImageReply> CommandTransaction::QueryImage(const std::string& text
         return std::nullopt;
     }
     if (!m_manager.WriteText(BuildFrame({text}))) {
-        Fail("cannot write " + text);
+        Fail("cannot write " + text + " to " + PortName());
         return std::nullopt;
     }
     if (!m_manager.ReadImageReply(sizeFlag, extraFlag)) {
-        Fail("no image reply to " + text);
+        Fail("no image reply to " + text + " from " + PortName());
         return std::nullopt;
     }
     const std::string_view bytes = m_manager.ReplyBytes();

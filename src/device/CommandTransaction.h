@@ -83,6 +83,7 @@ public:
 private:
     std::optional<std::vector<ReplyRecord>> ReadRecords(size_t maxRecords);
     void Fail(const std::string& why) { m_lastFailure = why; }
+    std::string PortName() const;
 
     CZADaruVuzovuMnt& m_manager;
     std::vector<std::string> m_errors;

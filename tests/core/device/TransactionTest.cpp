@@ -116,7 +116,11 @@ TEST(Transaction, SilentDeviceGetsOneResendForQueriesNoneForCommands) {
     auto start = Clock::now();
     EXPECT_FALSE(session.transaction.SendQuery("@QRYPDN", ""));
     EXPECT_LT(MsSince(start), 1500);
-    EXPECT_NE(session.transaction.LastFailure().find("no reply"), std::string::npos);
+    // The message names the command and the port.
+    EXPECT_NE(session.transaction.LastFailure().find("no reply to @QRYPDN from COM"),
+              std::string::npos)
+        << session.transaction.LastFailure();
+    EXPECT_NE(session.transaction.LastFailure().find(peer.Path()), std::string::npos);
     ASSERT_TRUE(peer.WaitForFrames(2, 500));
     EXPECT_EQ(peer.Frames()[0], peer.Frames()[1]);
 
