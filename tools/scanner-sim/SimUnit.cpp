@@ -19,6 +19,8 @@ constexpr auto kFrameSilence = std::chrono::seconds(3);
 // How long a pulled cable waits for the host to take bytes already sent.
 constexpr auto kUnplugGrace = std::chrono::milliseconds(500);
 constexpr auto kUnplugPoll = std::chrono::milliseconds(5);
+// Bytes received but not yet through the paced line.
+constexpr std::size_t kInputLimit = 1 << 20;
 
 speed_t SpeedConstant(int baud) {
     switch (baud) {
@@ -171,6 +173,10 @@ void SimUnit::ReadInput(Clock::time_point now) {
         Clock::duration byteTime = ByteTime();
         Clock::time_point arrival = std::max(now, m_inputClock);
         for (ssize_t i = 0; i < count; ++i) {
+            // A scanner's receive buffer overruns when the host sends far
+            // faster than the line carries; the rest is lost.
+            if (m_input.size() >= kInputLimit)
+                break;
             arrival += byteTime;
             m_input.emplace_back(buffer[i], arrival);
         }
