@@ -127,7 +127,7 @@ ParsedCommand ParseCommand(std::string_view text) {
     if (text.size() == 1 && IsQuerySuffix(text[0])) {
         command.kind = text[0] == '*'   ? ParsedCommand::Kind::AllCurrent
                        : text[0] == '&' ? ParsedCommand::Kind::AllDefault
-                                        : ParsedCommand::Kind::AllSpec;
+                                        : ParsedCommand::Kind::AllAllowed;
         return command;
     }
     if (text.size() == 4 && AllNameChars(text.substr(0, 3)) && IsQuerySuffix(text[3])) {
@@ -147,7 +147,7 @@ ParsedCommand ParseCommand(std::string_view text) {
     else if (rest == "&")
         command.kind = ParsedCommand::Kind::Default;
     else if (rest == "^")
-        command.kind = ParsedCommand::Kind::Spec;
+        command.kind = ParsedCommand::Kind::Allowed;
     else {
         command.kind = ParsedCommand::Kind::Set;
         command.value = std::string(rest);

@@ -57,10 +57,10 @@ struct ParsedCommand {
         Set,        // name followed by a value (possibly empty)
         Current,    // name "*"
         Default,    // name "&"
-        Spec,       // name "^"
+        Allowed,    // name "^"
         AllCurrent, // "*"
         AllDefault, // "&"
-        AllSpec,    // "^"
+        AllAllowed, // "^"
         GroupQuery, // three-character group followed by "*", "&" or "^"
         Invalid,    // shorter than a name
     };

@@ -287,7 +287,7 @@ bool ModelDefinition::IsListed(const CommandDefinition& command) {
                         [&](const char* type) { return command.controlType == type; });
 }
 
-std::string ModelDefinition::SpecificationText(const CommandDefinition& command) {
+std::string ModelDefinition::AllowedValuesText(const CommandDefinition& command) {
     const std::string& list = command.settingsList;
     bool hasRange = !command.minimum.empty() && !command.maximum.empty();
     std::string range = hasRange ? command.minimum + "-" + command.maximum : std::string();
@@ -340,9 +340,9 @@ bool ModelDefinition::Accepts(const CommandDefinition& command, const std::strin
     if (hasRange && hasList && command.settingsList.find('|') != std::string::npos) {
         // Range and list: a value inside the range is accepted too, unless
         // the list is the only thing the range describes.
-        std::string spec = SpecificationText(command);
+        std::string allowed = AllowedValuesText(command);
         auto number = ParseDecimal(value);
-        if (spec.find('_') != std::string::npos && number && *number >= *low && *number <= *high)
+        if (allowed.find('_') != std::string::npos && number && *number >= *low && *number <= *high)
             return true;
     }
     return false;

@@ -65,7 +65,7 @@ public:
     static bool IsListed(const CommandDefinition& command);
 
     // The answer to "^": "lo-hi", "a|b|c" or "lo-hi_a|b".
-    static std::string SpecificationText(const CommandDefinition& command);
+    static std::string AllowedValuesText(const CommandDefinition& command);
     // Whether a scanner accepts value for the command.
     static bool Accepts(const CommandDefinition& command, const std::string& value);
 

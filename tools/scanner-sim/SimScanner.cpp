@@ -178,7 +178,7 @@ void SimScanner::HandleCommand(Context& context, const ParsedCommand& command) {
     switch (command.kind) {
     case Kind::AllCurrent:
     case Kind::AllDefault:
-    case Kind::AllSpec:
+    case Kind::AllAllowed:
         ListAll(context, command.kind);
         return;
     case Kind::GroupQuery:
@@ -211,7 +211,7 @@ void SimScanner::ListAll(Context& context, ParsedCommand::Kind kind) {
             return CurrentValue(name);
         if (kind == ParsedCommand::Kind::AllDefault)
             return DefaultValue(name);
-        return SpecText(name);
+        return AllowedText(name);
     };
     for (const CommandDefinition& command : m_model->Commands())
         if (ModelDefinition::IsListed(command))
@@ -236,7 +236,7 @@ void SimScanner::ListGroup(Context& context, const ParsedCommand& command) {
     for (const std::string& name : names) {
         std::string value = command.suffix == '*'   ? CurrentValue(name)
                             : command.suffix == '&' ? DefaultValue(name)
-                                                    : SpecText(name);
+                                                    : AllowedText(name);
         Answer(context, name, value, kAck);
     }
 }
@@ -276,9 +276,9 @@ std::string SimScanner::DefaultValue(const std::string& name) const {
     return definition ? definition->defaultValue : std::string();
 }
 
-std::string SimScanner::SpecText(const std::string& name) const {
+std::string SimScanner::AllowedText(const std::string& name) const {
     const CommandDefinition* definition = m_model->Find(name);
-    return definition ? ModelDefinition::SpecificationText(*definition) : std::string();
+    return definition ? ModelDefinition::AllowedValuesText(*definition) : std::string();
 }
 
 void SimScanner::Answer(Context& context, const std::string& name, const std::string& value,
@@ -304,9 +304,9 @@ void SimScanner::OnReadOnly(Context& context, const ParsedCommand& command) {
         Answer(context, command.name, command.value, kNak);
         return;
     }
-    std::string value = command.kind == Kind::Default ? DefaultValue(command.name)
-                        : command.kind == Kind::Spec  ? SpecText(command.name)
-                                                      : CurrentValue(command.name);
+    std::string value = command.kind == Kind::Default   ? DefaultValue(command.name)
+                        : command.kind == Kind::Allowed ? AllowedText(command.name)
+                                                        : CurrentValue(command.name);
     Answer(context, command.name, value, kAck);
 }
 
@@ -321,8 +321,8 @@ void SimScanner::OnSetting(Context& context, const ParsedCommand& command) {
         Answer(context, command.name, DefaultValue(command.name), kAck);
         return;
     }
-    if (command.kind == Kind::Spec) {
-        Answer(context, command.name, SpecText(command.name), kAck);
+    if (command.kind == Kind::Allowed) {
+        Answer(context, command.name, AllowedText(command.name), kAck);
         return;
     }
     if (IsReadOnlyType(definition.controlType)) {
@@ -423,7 +423,7 @@ void SimScanner::OnDataFormatEntry(Context& context, const ParsedCommand& comman
     if (command.kind != Kind::Set) {
         std::string value = command.kind == Kind::Current   ? CurrentValue(command.name)
                             : command.kind == Kind::Default ? DefaultValue(command.name)
-                                                            : SpecText(command.name);
+                                                            : AllowedText(command.name);
         Answer(context, command.name, value, kAck);
         return;
     }

@@ -83,7 +83,7 @@ private:
     void ListGroup(Context& context, const ParsedCommand& command);
     std::string CurrentValue(const std::string& name) const;
     std::string DefaultValue(const std::string& name) const;
-    std::string SpecText(const std::string& name) const;
+    std::string AllowedText(const std::string& name) const;
     void Answer(Context& context, const std::string& name, const std::string& value, char status);
     void Store(Context& context, const std::string& name, const std::string& value);
     template <typename Change> void ChangeMemory(Context& context, Change change);

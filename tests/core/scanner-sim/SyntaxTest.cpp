@@ -68,7 +68,7 @@ TEST_F(SyntaxTest, ValuesHoldingCommaAndSemicolon) {
     EXPECT_BYTES(Reply(A("USRNAM;,") + ";" + A("GRBVLL7")), port.Transact("USRNAM*;GRBVLL*"));
 }
 
-TEST_F(SyntaxTest, StatusFollowsTheValueSpecification) {
+TEST_F(SyntaxTest, StatusFollowsTheAllowedValues) {
     struct Case {
         const char* command;
         char status;
