@@ -75,8 +75,8 @@ void LoadOffline(benchmark::State& state) {
     state.counters["settings"] = static_cast<double>(count);
 }
 
-BENCHMARK(ParseOnly)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
-BENCHMARK(LoadOffline)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(ParseOnly)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(LoadOffline)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -86,7 +86,7 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const auto& run : runs) {
             std::string name = run.benchmark_name();
-            m_times[name.substr(0, name.find('/'))] = run.GetAdjustedRealTime();
+            m_times[name.substr(0, name.find('/'))] = run.GetAdjustedCPUTime();
         }
         ConsoleReporter::ReportRuns(runs);
     }

@@ -203,7 +203,7 @@ s("5.FEEDBACK", "LIGHT", "AMLTST", "BUTTON", "Flash the aimer", "测试瞄准灯
 group("5.FEEDBACK", "BEEPER", "Beeper", "蜂鸣器")
 s("5.FEEDBACK", "BEEPER", "GRBENA", "RADIO", "Good read beep", "读码成功提示音", "ONOFF", default="1")
 s("5.FEEDBACK", "BEEPER", "GRBVLL", "COMBOBOX", "Beep volume", "提示音音量", "VOLUME", default="2")
-s("5.FEEDBACK", "BEEPER", "GRBFRQ", "COMBOBOXCUSTOM", "Beep frequency (Hz)", "提示音频率 (赫兹)", "TONE", dev="20-20000", mn="20", mx="20000", default="2700")
+s("5.FEEDBACK", "BEEPER", "GRBFRQ", "COMBOBOXCUSTOM", "Beep frequency (Hz)", "提示音频率 (赫兹)", "TONE", dev="1600|2700|4000", mn="20", mx="20000", default="2700")
 s("5.FEEDBACK", "BEEPER", "GRBDUR", "COMBOBOX", "Beep length", "提示音时长", "BEEPLEN", default="1")
 s("5.FEEDBACK", "BEEPER", "PWBENA", "RADIO", "Power-on beep", "开机提示音", "ONOFF", default="1")
 s("5.FEEDBACK", "BEEPER", "BEPTST", "BUTTON", "Sound the beeper", "测试蜂鸣器")

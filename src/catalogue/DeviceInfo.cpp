@@ -3,8 +3,7 @@
 #include "app/AppEnvironment.h"
 #include "app/LanguageTable.h"
 
-#include <fstream>
-#include <sstream>
+#include <cstdio>
 
 namespace tovarin {
 
@@ -12,12 +11,14 @@ Picture LoadPicture(const std::filesystem::path& path) {
     Picture picture;
     if (path.empty())
         return picture;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
         return picture;
-    std::ostringstream content;
-    content << in.rdbuf();
-    picture.bytes = content.str();
+    char buffer[16384];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        picture.bytes.append(buffer, got);
+    std::fclose(file);
     return picture;
 }
 

@@ -50,9 +50,7 @@ void CDeviceCmdNameXmlInfo::SetRange(const std::string& rangeText) {
         if (auto list = ExpandList(rangeText)) {
             Minimum = list->minimum;
             Maximum = list->maximum;
-            SettingsList.clear();
-            for (size_t i = 0; i < list->values.size(); ++i)
-                SettingsList += (i ? "|" : "") + list->values[i];
+            SettingsList = list->values;
         } else {
             SettingsList = rangeText;
         }
@@ -83,23 +81,25 @@ void CCmdNameXmlInfo::SetNumericValue(int32_t n) {
 
 std::string CCmdNameXmlInfo::DisplayText(const std::string& value) const {
     // Items are compared whole, so "0" never matches inside "10:Ten".
-    if (IsChoiceType(ControlType)) {
-        for (const std::string& item : SplitBars(SettingsList)) {
-            std::vector<std::string> tokens = SplitItem(item);
-            if (tokens.size() >= 2 && tokens[0] == value) {
-                size_t colon = item.find(':');
-                return item.substr(colon + 1);
-            }
-        }
+    const bool choice = IsChoiceType(ControlType);
+    if (!choice && ControlType != "COMBOBOXCUSTOM")
         return value;
-    }
-    if (ControlType == "COMBOBOXCUSTOM") {
-        for (const std::string& item : SplitBars(SettingsList)) {
-            std::vector<std::string> tokens = SplitItem(item);
-            if (tokens.size() >= 2 && tokens[1] == value)
-                return tokens[0];
+    std::string_view list = SettingsList;
+    while (!list.empty()) {
+        size_t bar = list.find('|');
+        std::string_view item = list.substr(0, bar);
+        list = bar == std::string_view::npos ? std::string_view() : list.substr(bar + 1);
+        size_t colon = item.find(':');
+        if (colon == std::string_view::npos)
+            continue;
+        if (choice) {
+            if (item.substr(0, colon) == value)
+                return std::string(item.substr(colon + 1));
+        } else {
+            std::string_view rest = item.substr(colon + 1);
+            if (rest.substr(0, rest.find(':')) == value)
+                return std::string(item.substr(0, colon));
         }
-        return value;
     }
     return value;
 }

@@ -13,11 +13,6 @@ std::unique_ptr<CDeviceCmdNameMntXmlInfo>& Slot() {
     return instance;
 }
 
-// Element text: the content of the element's first child.
-std::string Text(pugi::xml_node node, const char* name) {
-    return node.child(name).first_child().value();
-}
-
 } // namespace
 
 CDeviceCmdNameMntXmlInfo& CDeviceCmdNameMntXmlInfo::Instance() {
@@ -44,28 +39,41 @@ bool CDeviceCmdNameMntXmlInfo::LoadFile(const std::filesystem::path& file) {
     }
     m_commands.clear();
     for (pugi::xml_node node : root.children("Command")) {
-        auto entry = std::make_unique<CDeviceCmdNameXmlInfo>();
-        entry->CommandName = Text(node, "CommandName");
-        if (m_commands.count(entry->CommandName))
-            continue;
-        entry->ControlType = Text(node, "ControlType");
-        entry->FriendlyText = Text(node, "FriendlyText");
-        entry->langID = Text(node, "langID");
-        pugi::xml_node list = node.child("SettingsList");
-        entry->SettingsList = list.first_child().value();
-        entry->SettingsListLangId = list.attribute("langID").value();
-        entry->Minimum = Text(node, "Minimum");
-        entry->Maximum = Text(node, "Maximum");
-        entry->Default = Text(node, "Default");
-        entry->CmdGetLen = Text(node, "CmdGetLen");
-        entry->Value = entry->Default;
-        if (!entry->SettingsListLangId.empty()) {
-            std::string translated = LookupText(entry->SettingsListLangId, entry->SettingsList);
-            if (!translated.empty())
-                entry->SettingsList = translated;
+        // The entry is made in place; a file of several hundred commands is
+        // read on every opening of a model.
+        auto [slot, added] =
+            m_commands.try_emplace(node.child("CommandName").first_child().value());
+        if (!added)
+            continue; // the first command of a name stays
+        CDeviceCmdNameXmlInfo& entry = slot->second;
+        entry.CommandName = slot->first;
+        for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+            std::string_view element = child.name();
+            const char* text = child.first_child().value();
+            if (element == "ControlType")
+                entry.ControlType = text;
+            else if (element == "FriendlyText")
+                entry.FriendlyText = text;
+            else if (element == "langID")
+                entry.langID = text;
+            else if (element == "SettingsList") {
+                entry.SettingsList = text;
+                entry.SettingsListLangId = child.attribute("langID").value();
+            } else if (element == "Minimum")
+                entry.Minimum = text;
+            else if (element == "Maximum")
+                entry.Maximum = text;
+            else if (element == "Default")
+                entry.Default = text;
+            else if (element == "CmdGetLen")
+                entry.CmdGetLen = text;
         }
-        std::string name = entry->CommandName;
-        m_commands.emplace(std::move(name), std::move(entry));
+        entry.Value = entry.Default;
+        if (!entry.SettingsListLangId.empty()) {
+            std::string translated = LookupText(entry.SettingsListLangId, entry.SettingsList);
+            if (!translated.empty())
+                entry.SettingsList = translated;
+        }
     }
     m_lastError.clear();
     return true;
@@ -73,16 +81,14 @@ bool CDeviceCmdNameMntXmlInfo::LoadFile(const std::filesystem::path& file) {
 
 CDeviceCmdNameXmlInfo* CDeviceCmdNameMntXmlInfo::FindDeviceCommand(const std::string& name) {
     auto found = m_commands.find(name);
-    return found == m_commands.end() ? nullptr : found->second.get();
+    return found == m_commands.end() ? nullptr : &found->second;
 }
 
 CDeviceCmdNameXmlInfo& CDeviceCmdNameMntXmlInfo::Entry(const std::string& name) {
-    auto& slot = m_commands[name];
-    if (!slot) {
-        slot = std::make_unique<CDeviceCmdNameXmlInfo>();
-        slot->CommandName = name;
-    }
-    return *slot;
+    auto [slot, added] = m_commands.try_emplace(name);
+    if (added)
+        slot->second.CommandName = name;
+    return slot->second;
 }
 
 void CDeviceCmdNameMntXmlInfo::SetDeviceValue(const std::string& name, const std::string& value) {
@@ -100,12 +106,12 @@ void CDeviceCmdNameMntXmlInfo::SetDeviceRange(const std::string& name,
 
 void CDeviceCmdNameMntXmlInfo::ClearDeviceValues() {
     for (auto& [name, entry] : m_commands) {
-        entry->Value.clear();
-        entry->Default.clear();
-        entry->SettingsList.clear();
-        entry->Minimum.clear();
-        entry->Maximum.clear();
-        entry->RangeWithList = 0;
+        entry.Value.clear();
+        entry.Default.clear();
+        entry.SettingsList.clear();
+        entry.Minimum.clear();
+        entry.Maximum.clear();
+        entry.RangeWithList = 0;
     }
 }
 

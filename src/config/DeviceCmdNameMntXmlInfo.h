@@ -32,15 +32,13 @@ public:
     void ClearDeviceValues();
     void Clear() { m_commands.clear(); }
 
-    const std::map<std::string, std::unique_ptr<CDeviceCmdNameXmlInfo>>& Commands() const {
-        return m_commands;
-    }
+    const std::map<std::string, CDeviceCmdNameXmlInfo>& Commands() const { return m_commands; }
     const std::string& LastError() const { return m_lastError; }
 
 private:
     CDeviceCmdNameXmlInfo& Entry(const std::string& name);
 
-    std::map<std::string, std::unique_ptr<CDeviceCmdNameXmlInfo>> m_commands;
+    std::map<std::string, CDeviceCmdNameXmlInfo> m_commands;
     std::string m_lastError;
 };
 

@@ -35,15 +35,25 @@ void JoinNames(std::string& names, const std::string& more) {
 bool MergeCommand(pugi::xml_node node, CCmdNameXmlInfo& setting, const PageMergeContext& context) {
     if (context.online && context.readErrors && !context.readErrors->empty())
         return false;
-    setting.CommandName = Text(node, "CommandName");
-    setting.FriendlyText = Text(node, "FriendlyText");
-    setting.ControlType = Text(node, "ControlType");
-    pugi::xml_node list = node.child("SettingsList");
-    setting.SettingsList = list.first_child().value();
-    setting.SettingsListLangId = list.attribute("langID").value();
-    setting.LangId = Text(node, "langID");
-    setting.CmdGetLen = Text(node, "CmdGetLen");
-    setting.UnSupportSettingsList = Text(node, "UnSupportSettingsList");
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+        std::string_view element = child.name();
+        const char* text = child.first_child().value();
+        if (element == "CommandName")
+            setting.CommandName = text;
+        else if (element == "FriendlyText")
+            setting.FriendlyText = text;
+        else if (element == "ControlType")
+            setting.ControlType = text;
+        else if (element == "SettingsList") {
+            setting.SettingsList = text;
+            setting.SettingsListLangId = child.attribute("langID").value();
+        } else if (element == "langID")
+            setting.LangId = text;
+        else if (element == "CmdGetLen")
+            setting.CmdGetLen = text;
+        else if (element == "UnSupportSettingsList")
+            setting.UnSupportSettingsList = text;
+    }
 
     CDeviceCmdNameXmlInfo* entry =
         context.registry ? context.registry->FindDeviceCommand(setting.CommandName) : nullptr;
@@ -56,6 +66,8 @@ bool MergeCommand(pugi::xml_node node, CCmdNameXmlInfo& setting, const PageMerge
     if (type == "COMBOBOX" || type == "EDITCOMBOBOX" || type == "RADIOGROUP" ||
         type == "BUTTONGROUP" || type == "COMBOBOXCUSTOM") {
         if (auto expanded = ExpandList(entry->SettingsList)) {
+            // An already expanded list (the same command on a second page)
+            // expands to itself.
             if (type != "COMBOBOXCUSTOM") {
                 entry->Minimum = expanded->minimum;
                 entry->Maximum = expanded->maximum;

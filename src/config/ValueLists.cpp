@@ -85,27 +85,50 @@ std::string TranslatedElement(const std::string& element) {
 
 std::optional<ExpandedList> ExpandList(const std::string& text) {
     ExpandedList list;
-    for (const std::string& item : SplitBars(text)) {
-        std::string low, high;
-        if (SplitMinMax(item, low, high)) {
-            int64_t from = ParseDecimal(low), to = ParseDecimal(high);
+    list.values.reserve(text.size());
+    list.display.reserve(text.size());
+    bool any = false;
+    size_t lastAt = 0, lastLength = 0, firstLength = 0;
+    auto add = [&](std::string_view element, bool plain) {
+        if (any) {
+            list.values += '|';
+            list.display += '|';
+        } else {
+            firstLength = element.size();
+        }
+        any = true;
+        lastAt = list.values.size();
+        lastLength = element.size();
+        list.values += element;
+        if (plain)
+            list.display += element;
+        else
+            list.display += TranslatedElement(std::string(element));
+    };
+    std::string number;
+    std::string_view rest = text;
+    while (!rest.empty()) {
+        size_t bar = rest.find('|');
+        std::string_view item = rest.substr(0, bar);
+        rest = bar == std::string_view::npos ? std::string_view() : rest.substr(bar + 1);
+        size_t dash = item.find('-');
+        if (dash != std::string_view::npos && dash != 0) {
+            int64_t from = ParseDecimal(std::string(item.substr(0, dash)));
+            int64_t to = ParseDecimal(std::string(item.substr(dash + 1)));
             if (to - from < kMaxExpandedRange) {
-                for (int64_t n = from; n <= to; ++n)
-                    list.values.push_back(std::to_string(n));
+                for (int64_t n = from; n <= to; ++n) {
+                    number = std::to_string(n);
+                    add(number, true);
+                }
                 continue;
             }
         }
-        list.values.push_back(item);
+        add(item, item.find_first_of("(:") == std::string_view::npos);
     }
-    if (list.values.empty())
+    if (!any)
         return std::nullopt;
-    list.minimum = list.values.front();
-    list.maximum = list.values.back();
-    for (size_t i = 0; i < list.values.size(); ++i) {
-        if (i)
-            list.display += '|';
-        list.display += TranslatedElement(list.values[i]);
-    }
+    list.minimum = list.values.substr(0, firstLength);
+    list.maximum = list.values.substr(lastAt, lastLength);
     return list;
 }
 

@@ -24,9 +24,9 @@ bool SplitMinMax(const std::string& text, std::string& low, std::string& high);
 std::vector<std::string> SplitBars(const std::string& text);
 
 struct ExpandedList {
-    std::vector<std::string> values; // ranges expanded
-    std::string minimum, maximum;    // first and last value
-    std::string display;             // values with translated labels, "|"-joined
+    std::string values;           // ranges expanded, "|"-joined
+    std::string minimum, maximum; // first and last value
+    std::string display;          // values with translated labels, "|"-joined
 };
 
 // Expands ranges lo-hi into single decimal values. Fails without elements.

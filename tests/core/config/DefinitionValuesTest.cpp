@@ -36,7 +36,7 @@ TEST(DeviceRange, HugeRangeIsNotExpanded) {
     // memory: such an item stays as it is.
     auto list = ExpandList("0-2147483647|5");
     ASSERT_TRUE(list);
-    EXPECT_EQ(list->values, (std::vector<std::string>{"0-2147483647", "5"}));
+    EXPECT_EQ(list->values, "0-2147483647|5");
     EXPECT_FALSE(ExpandList(""));
 }
 

@@ -39,8 +39,9 @@ TEST_F(ShippedDataTest, CatalogueAndPictures) {
             ++models;
             EXPECT_FALSE(model->picture.Empty()) << model->key;
             EXPECT_TRUE(std::filesystem::exists(kConfig / model->link)) << model->key;
-            if (!model->lua.empty())
+            if (!model->lua.empty()) {
                 EXPECT_TRUE(std::filesystem::exists(folder.Path() / "lua" / model->lua));
+            }
         }
     }
     EXPECT_GE(models, 8u);
@@ -114,8 +115,9 @@ TEST_F(ShippedDataTest, LengthQueriesAreAnsweredByEveryModelThatHasTheSetting) {
         for (auto node : pages.select_nodes("//Command[CmdGetLen]")) {
             std::string name = node.node().child_value("CommandName");
             std::string query = node.node().child_value("CmdGetLen");
-            if (names.count(name))
+            if (names.count(name)) {
                 EXPECT_TRUE(names.count(query.substr(0, 6))) << file.path() << " " << query;
+            }
         }
     }
 }
