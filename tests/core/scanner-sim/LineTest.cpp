@@ -183,6 +183,30 @@ TEST(PacingTest, LineSpeedChangesAfterTheReply) {
     EXPECT_LT(fast, slow / 3);
 }
 
+TEST(PacingTest, RequestsArriveAtTheLineSpeed) {
+    SimProcess sim(Ts100({"--baud", "9600"}));
+    ASSERT_TRUE(sim.Started());
+    HostPort port(sim.Path());
+    std::string body = "USRNAMabc";
+    for (int i = 0; i < 40; ++i)
+        body += ";KBWPOR1";
+    const std::size_t requestBytes = body.size() + 9;
+    Clock::time_point start = Clock::now();
+    port.SendFrame(body);
+    std::string first = port.ReadBytes(1, 3s);
+    double firstByte = Seconds(Clock::now() - start);
+    ASSERT_EQ(1u, first.size());
+    // The scanner answers once the last byte of the request has arrived, and
+    // its first reply byte takes one byte time more.
+    double wire = (requestBytes + 1) * 10.0 / 9600;
+    EXPECT_NEAR(wire, firstByte, wire * 0.1) << "first byte after " << firstByte << " s";
+    std::string expected = A("USRNAMabc") + ";" + A("KBWPOR1");
+    for (int i = 1; i < 40; ++i)
+        expected += "," + A("POR1");
+    expected = Reply(expected);
+    EXPECT_BYTES(expected, first + port.ReadBytes(expected.size() - 1, 3s));
+}
+
 TEST(PacingTest, FramesAtAnotherLineSpeedAreNotUnderstood) {
     SimProcess sim(Ts100({"--baud", "19200", "--check-line-speed"}));
     ASSERT_TRUE(sim.Started());
