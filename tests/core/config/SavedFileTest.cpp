@@ -118,6 +118,27 @@ TEST_F(SavedFileTest, RoundTripTurnsTheFileIntoPendingEdits) {
     EXPECT_EQ(ConfigHistory::Instance().Entries().size(), 2u);
 }
 
+TEST_F(SavedFileTest, EmptyDataFormatBecomesTheTemplate) {
+    LoadPages();
+    const std::string empty =
+        "Data Format 0:;\r\nData Format 1:;\r\nData Format 2:;\r\nData Format 3:;\r\n";
+    folder.Write(
+        "df.xml",
+        R"(<TovarinCfg DeviceType="HS200"><Command CommandName="DFMSET" Value=""/></TovarinCfg>)");
+    ASSERT_TRUE(state.LoadFile(folder.Path() / "df.xml", true));
+    ASSERT_TRUE(state.ApplyFileValues());
+    EXPECT_EQ(Setting("DFMSET").NewValue, empty);
+    EXPECT_EQ(Setting("DFMSET").CurrentValue, "") << "offline the current value stays empty";
+    EXPECT_TRUE(ConfigHistory::Instance().Empty())
+        << "an empty current value counts as the template";
+
+    state.SetOnline(true);
+    ASSERT_TRUE(state.LoadFile(folder.Path() / "df.xml", true));
+    ASSERT_TRUE(state.ApplyFileValues());
+    EXPECT_EQ(Setting("DFMSET").CurrentValue, empty);
+    EXPECT_TRUE(ConfigHistory::Instance().Empty());
+}
+
 TEST_F(SavedFileTest, ReadingKeepsTheFirstValueAndTranslatesOldNames) {
     CDeviceCmdNameMntXmlInfo::Instance().SetDeviceValue("ORTSET", "3000");
     LoadPages();
@@ -239,6 +260,10 @@ TEST_F(SavedFileTest, CommandTables) {
     std::filesystem::remove(folder.Path() / "Config/PassCmd.xml");
     folder.Write("Config/transCmd.xml", "<wrong><node oldcmd=\"ORTSET\" newcmd=\"X\"/></wrong>");
     EXPECT_FALSE(state.IsPassCommand("", "ANYONE"));
+    EXPECT_EQ(state.TranslateCommandName("ORTSET"), "");
+    folder.Write("Config/PassCmd.xml", "<setting><node Type=\"2\" Cmd=\"\"></setting");
+    folder.Write("Config/transCmd.xml", "");
+    EXPECT_FALSE(state.IsPassCommand("", "ANYONE")) << "a malformed table is an empty one";
     EXPECT_EQ(state.TranslateCommandName("ORTSET"), "");
 }
 

@@ -127,10 +127,22 @@ TEST_F(SimulatorTest, ReadOutEditSaveAndReadBack) {
     EXPECT_FALSE(state.SaveToDevice());
     EXPECT_EQ(state.SendErrors(), (std::vector<std::string>{"GRBVLL"}));
 
-    // A file saved online holds the pages' values and the scanner's others.
+    // A file saved online holds the pages' values and the scanner's others,
+    // loads back, and gets its summary from the model's script.
+    ASSERT_TRUE(CDeviceMnt::Instance().Load());
+    state.SetDevice(CDeviceMnt::Instance().ModelByKey("HS300DL"));
     auto saved = folder.Path() / "online.xml";
     ASSERT_TRUE(state.SaveFile(saved));
+    EXPECT_TRUE(state.RunSaveHook(saved));
+    EXPECT_NE(test::ReadFile(saved.string() + ".txt").find("Model:    HS300DL"), std::string::npos);
+    ASSERT_TRUE(state.LoadFile(saved, true));
+    EXPECT_EQ(state.LoadedValues().at("PRESET"), "414243");
+    EXPECT_TRUE(state.FileUnsupportedList().empty()) << state.FileUnsupportedList();
     std::string text = test::ReadFile(saved);
+    EXPECT_EQ(
+        text.rfind(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TovarinCfg DeviceType=\"HS300DL\">\n", 0),
+        0u);
     EXPECT_NE(text.find("<Command CommandName=\"GRBVLL\" Value=\"77\" />"), std::string::npos);
     EXPECT_NE(text.find("<Command CommandName=\"DFMSET\""), std::string::npos) << text;
     EXPECT_EQ(text.find("DFMSIN"), std::string::npos);
