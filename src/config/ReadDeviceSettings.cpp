@@ -111,6 +111,9 @@ bool CSaveCfg::ReadDeviceSettings(DeviceLink& link) {
 }
 
 bool CSaveCfg::LoadPageInfo() {
+    // A new merge starts without the failures of an earlier one, which
+    // would otherwise leave every command out.
+    m_readErrors.clear();
     PageMergeContext context;
     context.registry = &Commands();
     context.online = m_online;

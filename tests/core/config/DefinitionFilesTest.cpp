@@ -148,6 +148,12 @@ TEST_F(DefinitionFilesTest, OnlineMergeQueriesLengthsAndRanges) {
     EXPECT_TRUE(pages.FindSetting("232BAD"));
     EXPECT_FALSE(pages.FindSetting("ORTSET"));
     EXPECT_FALSE(pages.FindSetting("MFGDAT"));
+
+    // A new merge starts afresh.
+    device.refused.clear();
+    ASSERT_TRUE(online.LoadPageInfo());
+    EXPECT_TRUE(online.ReadErrors().empty());
+    EXPECT_TRUE(pages.FindSetting("MFGDAT"));
 }
 
 struct BadFileCase {
