@@ -1,8 +1,10 @@
 // Opening the largest model offline: the model file, pageinfo.xml (with the
 // merge) and maincfg.xml (with the tab icons) as the configuration window
 // loads them, against pugixml merely parsing the same three files. Prints
-// the absolute times and their ratio; the aim is at most 2.0.
+// the medians of seven runs of each and their ratio; the aim is at most
+// 2.0. Run from build/bin: ./bench_config_load
 #include "app/AppEnvironment.h"
+#include "app/LanguageTable.h"
 #include "catalogue/DeviceMnt.h"
 #include "config/DeviceCmdNameMntXmlInfo.h"
 #include "config/PageMntXmlInfo.h"
@@ -75,8 +77,16 @@ void LoadOffline(benchmark::State& state) {
     state.counters["settings"] = static_cast<double>(count);
 }
 
-BENCHMARK(ParseOnly)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(LoadOffline)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(ParseOnly)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.5)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(LoadOffline)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.5)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -85,6 +95,9 @@ public:
     }
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const auto& run : runs) {
+            // The median of the repetitions is compared.
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")
+                continue;
             std::string name = run.benchmark_name();
             m_times[name.substr(0, name.find('/'))] = run.GetAdjustedCPUTime();
         }
@@ -107,6 +120,16 @@ int main(int argc, char** argv) {
     AppEnvironment::Instance().Initialise({argv[0]});
     if (folder)
         AppEnvironment::Instance().SetProgramFolder(folder);
+    // TOVARIN_BENCH_LANGUAGE=en (or cn) loads that language table first, as
+    // the program has one loaded when it opens a model.
+    LanguageTable table(AppEnvironment::Instance().Path("Config"),
+                        AppEnvironment::Instance().Path("Doc"));
+    if (const char* language = std::getenv("TOVARIN_BENCH_LANGUAGE")) {
+        if (table.LoadIndex() && table.LoadLanguage(language))
+            LanguageTable::SetCurrent(&table);
+        else
+            std::fprintf(stderr, "language %s could not be loaded\n", language);
+    }
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -118,6 +141,7 @@ int main(int argc, char** argv) {
             "Model %s: load %.3f ms, pugixml parse %.3f ms; load / parse: %.2f (limit 2.0) %s\n",
             LargestModelFile().c_str(), load, parse, ratio, ratio <= 2.0 ? "ok" : "OVER");
     }
+    LanguageTable::SetCurrent(nullptr);
     benchmark::Shutdown();
     return 0;
 }
