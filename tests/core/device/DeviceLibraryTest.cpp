@@ -243,6 +243,39 @@ TEST(DeviceLibrary, ReadStopsAfterTheTerminatorAndKeepsWhatFollows) {
     EXPECT_EQ(port.Read(50), "");
 }
 
+// What a read does after its first byte: take what is there (-2), keep
+// reading to the time-out (-1), or keep reading while bytes come within a gap.
+TEST(DeviceLibrary, ReadModesAfterTheFirstByte) {
+    struct Case {
+        int mode;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {ZVDS_READ_AVAILABLE, "ab"}, {ZVDS_READ_FILL, "abcdef"}, {150, "abcd"}, {20, "ab"}};
+    for (const auto& c : cases) {
+        PtyPeer peer([](PtyPeer& p, const std::string&) {
+            p.Send("ab");
+            p.Pause(80);
+            p.Send("cd");
+            p.Pause(300);
+            p.Send("ef");
+        });
+        OpenPort port(peer.Path());
+        ASSERT_TRUE(port.opened);
+        ASSERT_EQ(zvds_write(port.handle, reinterpret_cast<const unsigned char*>("go\x03"), 3), 1);
+        ASSERT_TRUE(peer.WaitForFrames(1, 1000));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        unsigned char buffer[64];
+        int32_t error = -1;
+        const int n = zvds_read_until(port.handle, buffer, sizeof buffer, 700, c.mode, kTerminator,
+                                      2, &error);
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), static_cast<size_t>(std::max(n, 0))),
+                  c.expected)
+            << "mode " << c.mode;
+        EXPECT_EQ(error, 0);
+    }
+}
+
 TEST(DeviceLibrary, SilentPortTimesOutWithoutError) {
     PtyPeer peer;
     OpenPort port(peer.Path());
