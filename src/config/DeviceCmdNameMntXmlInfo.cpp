@@ -72,7 +72,7 @@ bool CDeviceCmdNameMntXmlInfo::LoadFile(const std::filesystem::path& file) {
         if (!entry.SettingsListLangId.empty()) {
             std::string translated = LookupText(entry.SettingsListLangId, entry.SettingsList);
             if (!translated.empty())
-                entry.SettingsList = translated;
+                entry.SettingsList = std::move(translated);
         }
     }
     m_lastError.clear();

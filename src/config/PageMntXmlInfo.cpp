@@ -7,6 +7,7 @@
 #include <cctype>
 #include <pugixml.hpp>
 #include <strings.h>
+#include <unordered_map>
 
 namespace tovarin {
 namespace {
@@ -30,11 +31,35 @@ void JoinNames(std::string& names, const std::string& more) {
     names += more;
 }
 
+// Translations of choice lists by language key, asked once per merge: most
+// settings share a handful of lists. A key the table lacks maps to nothing.
+class ListTranslations {
+public:
+    // The translated list, or fallback when the key has no text.
+    const std::string& Lookup(const std::string& key, const std::string& fallback) {
+        auto [slot, added] = m_texts.try_emplace(key);
+        if (added) {
+            static const std::string kMissing("\x01");
+            std::string text = LookupText(key, kMissing);
+            if (text != kMissing && !text.empty())
+                slot->second = std::move(text);
+        }
+        return slot->second ? *slot->second : fallback;
+    }
+
+private:
+    std::unordered_map<std::string, std::optional<std::string>> m_texts;
+};
+
 // Fills a setting from a pageinfo command and its registry entry; false when
 // the command is left out.
-bool MergeCommand(pugi::xml_node node, CCmdNameXmlInfo& setting, const PageMergeContext& context) {
+bool MergeCommand(pugi::xml_node node, CCmdNameXmlInfo& setting, const PageMergeContext& context,
+                  ListTranslations& lists) {
     if (context.online && context.readErrors && !context.readErrors->empty())
         return false;
+    // The caption-side list is kept as text until the setting is accepted,
+    // then stored once, translated when it names a language key.
+    const char* listText = "";
     for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
         std::string_view element = child.name();
         const char* text = child.first_child().value();
@@ -45,7 +70,7 @@ bool MergeCommand(pugi::xml_node node, CCmdNameXmlInfo& setting, const PageMerge
         else if (element == "ControlType")
             setting.ControlType = text;
         else if (element == "SettingsList") {
-            setting.SettingsList = text;
+            listText = text;
             setting.SettingsListLangId = child.attribute("langID").value();
         } else if (element == "langID")
             setting.LangId = text;
@@ -72,7 +97,7 @@ bool MergeCommand(pugi::xml_node node, CCmdNameXmlInfo& setting, const PageMerge
                 entry->Minimum = expanded->minimum;
                 entry->Maximum = expanded->maximum;
             }
-            entry->SettingsList = expanded->display;
+            entry->SettingsList = std::move(expanded->display);
         }
     }
     if (type == "HEXEDIT") {
@@ -132,11 +157,9 @@ bool MergeCommand(pugi::xml_node node, CCmdNameXmlInfo& setting, const PageMerge
             setting.DefaultValue = setting.CurrentValue = setting.NewValue = *answer;
         }
     }
-    if (!setting.SettingsListLangId.empty()) {
-        std::string translated = LookupText(setting.SettingsListLangId, setting.SettingsList);
-        if (!translated.empty())
-            setting.SettingsList = translated;
-    }
+    setting.SettingsList = listText;
+    if (!setting.SettingsListLangId.empty())
+        setting.SettingsList = lists.Lookup(setting.SettingsListLangId, setting.SettingsList);
     setting.DefaultText = setting.DisplayText(setting.DefaultValue);
     return true;
 }
@@ -238,6 +261,7 @@ bool CPageMntXmlInfo::LoadFile(const std::filesystem::path& file, const PageMerg
         return false;
     }
     m_pages.clear();
+    ListTranslations lists;
     for (pugi::xml_node pageNode : root.children("Page")) {
         std::string key = Text(pageNode, "Value");
         if (m_pages.count(key))
@@ -250,7 +274,7 @@ bool CPageMntXmlInfo::LoadFile(const std::filesystem::path& file, const PageMerg
             group->langID = Text(groupNode, "langID");
             for (pugi::xml_node command : groupNode.children("Command")) {
                 auto setting = std::make_unique<CCmdNameXmlInfo>();
-                if (!MergeCommand(command, *setting, context))
+                if (!MergeCommand(command, *setting, context, lists))
                     continue;
                 setting->Page = page.get();
                 group->settings.push_back(std::move(setting));
