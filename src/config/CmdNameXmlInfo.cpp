@@ -60,7 +60,11 @@ void CDeviceCmdNameXmlInfo::SetRange(const std::string& rangeText) {
     }
 }
 
-CCmdNameXmlInfo::~CCmdNameXmlInfo() = default;
+CCmdNameXmlInfo::~CCmdNameXmlInfo() {
+    // The control goes first, then the history forgets the setting.
+    Control.reset();
+    ConfigHistory::Instance().Forget(*this);
+}
 
 std::string CCmdNameXmlInfo::Caption() const {
     return LangId.empty() ? FriendlyText : LookupText(LangId, FriendlyText);

@@ -7,8 +7,10 @@
 namespace tovarin {
 
 ConfigHistory& ConfigHistory::Instance() {
-    static ConfigHistory history;
-    return history;
+    // Never destroyed: settings held by other process-wide objects may
+    // still be destroyed after it at exit.
+    static ConfigHistory* history = new ConfigHistory;
+    return *history;
 }
 
 bool ConfigHistory::Contains(const CCmdNameXmlInfo& setting) const {
@@ -29,6 +31,13 @@ void ConfigHistory::RemoveEntry(const CCmdNameXmlInfo& setting) {
     std::erase_if(m_entries, [&](const Entry& entry) {
         return entry.setting == &setting || entry.setting->CommandName == name;
     });
+    if (m_entries.size() != before)
+        Notify();
+}
+
+void ConfigHistory::Forget(const CCmdNameXmlInfo& setting) {
+    size_t before = m_entries.size();
+    std::erase_if(m_entries, [&](const Entry& entry) { return entry.setting == &setting; });
     if (m_entries.size() != before)
         Notify();
 }

@@ -28,6 +28,9 @@ public:
     // Removes every entry of the setting or of a setting with its name.
     void RemoveEntry(const CCmdNameXmlInfo& setting);
     void Clear();
+    // Drops the entries of a setting that is being destroyed, so the list
+    // never refers to a setting that no longer exists.
+    void Forget(const CCmdNameXmlInfo& setting);
 
     const std::vector<Entry>& Entries() const { return m_entries; }
     bool Contains(const CCmdNameXmlInfo& setting) const;

@@ -151,6 +151,17 @@ TEST_F(HistoryTest, RemovingOneRemovesEverySettingOfTheName) {
     EXPECT_TRUE(history.Empty());
 }
 
+TEST_F(HistoryTest, DestroyedSettingsLeaveTheList) {
+    auto kept = test::MakeSetting("GRBENA", "RADIO", "1");
+    auto dropped = test::MakeSetting("GRBVLL", "COMBOBOX", "1");
+    kept->SetNewValue("0");
+    dropped->SetNewValue("2");
+    ASSERT_EQ(history.Entries().size(), 2u);
+    dropped.reset();
+    ASSERT_EQ(history.Entries().size(), 1u);
+    EXPECT_EQ(history.Entries()[0].setting, kept.get());
+}
+
 TEST_F(HistoryTest, RestoreDefault) {
     auto setting = test::MakeSetting("GRBVLL", "COMBOBOX", "1");
     setting->DefaultValue = "2";
