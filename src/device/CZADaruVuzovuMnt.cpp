@@ -321,6 +321,22 @@ bool CZADaruVuzovuMnt::ReplyComplete(std::string_view bytes) {
     return bytes.size() > 7 && bytes.substr(bytes.size() - 2) == ";\x03";
 }
 
+CZADaruVuzovuMnt::ReadStep CZADaruVuzovuMnt::ReadMore(zvds_handle handle, DeviceLink* link,
+                                                      int timeoutMs, int32_t& error) {
+    EnsureRoom();
+    const int got = zvds_read_until(handle, m_receive.data() + m_receivedLength, kReadChunk,
+                                    timeoutMs, ZVDS_READ_AVAILABLE, kTerminator, 2, &error);
+    StoreError(link, error);
+    if (AbortRequested()) {
+        m_receivedLength = 0;
+        return ReadStep::Aborted;
+    }
+    if (got <= 0)
+        return ReadStep::Nothing;
+    m_receivedLength += static_cast<size_t>(got);
+    return ReadStep::Appended;
+}
+
 int CZADaruVuzovuMnt::ReadReply(int timeoutMs) {
     m_receivedLength = 0;
     DeviceLink* link = nullptr;
@@ -332,18 +348,12 @@ int CZADaruVuzovuMnt::ReadReply(int timeoutMs) {
         readTimeout = timeoutMs;
     const auto start = std::chrono::steady_clock::now();
     for (;;) {
-        EnsureRoom();
         int32_t error = 0;
-        const int got = zvds_read_until(handle, m_receive.data() + m_receivedLength, kReadChunk,
-                                        readTimeout, ZVDS_READ_AVAILABLE, kTerminator, 2, &error);
-        StoreError(link, error);
-        if (AbortRequested()) {
-            m_receivedLength = 0;
+        const ReadStep step = ReadMore(handle, link, readTimeout, error);
+        if (step == ReadStep::Aborted)
             return 0;
-        }
-        if (got <= 0)
+        if (step == ReadStep::Nothing)
             break;
-        m_receivedLength += static_cast<size_t>(got);
         if (ReplyComplete(ReplyBytes()))
             break;
         if (error != 0)
@@ -404,18 +414,12 @@ int CZADaruVuzovuMnt::ReadImageReply(bool sizeFlag, bool extraFlag) {
         }
         if (expected != 0 && m_receivedLength >= expected)
             break;
-        EnsureRoom();
         int32_t error = 0;
-        const int got = zvds_read_until(handle, m_receive.data() + m_receivedLength, kReadChunk,
-                                        readTimeout, ZVDS_READ_AVAILABLE, kTerminator, 2, &error);
-        StoreError(link, error);
-        if (AbortRequested()) {
-            m_receivedLength = 0;
+        const ReadStep step = ReadMore(handle, link, readTimeout, error);
+        if (step == ReadStep::Aborted)
             return 0;
-        }
-        if (got <= 0)
+        if (step == ReadStep::Nothing)
             break;
-        m_receivedLength += static_cast<size_t>(got);
         if (error != 0)
             break;
         // Bytes that never announce a length must not keep the read going

@@ -130,6 +130,9 @@ private:
     zvds_handle CurrentHandle(DeviceLink** link = nullptr) const;
     void StoreError(DeviceLink* link, int32_t error);
     void EnsureRoom();
+    // One read into the receive buffer, appending what arrived.
+    enum class ReadStep { Appended, Nothing, Aborted };
+    ReadStep ReadMore(zvds_handle handle, DeviceLink* link, int timeoutMs, int32_t& error);
     int ChangeSerial(void (*change)(zvds_serial_settings&, int), int value);
     void IdentifyOne(DeviceLink& link);
 
