@@ -6,6 +6,7 @@
 #include "app/LanguageTable.h"
 #include "catalogue/DeviceMnt.h"
 #include "config/ControlTypes.h"
+#include "config/DeviceCmdNameMntXmlInfo.h"
 #include "config/PageMntXmlInfo.h"
 #include "config/SaveCfg.h"
 
@@ -163,7 +164,12 @@ bool CSaveCfg::LoadFile(const std::filesystem::path& path, bool checkModel) {
     for (pugi::xml_node command : root.children("Command")) {
         std::string name = command.attribute("CommandName").value();
         std::string value = command.attribute("Value").value();
-        if (m_deviceCommandList.find(name) == std::string::npos) {
+        // Online the scanner's own list decides; offline there is none, so
+        // the model's definition file does (every name would count as
+        // unsupported otherwise).
+        bool supported = m_online ? m_deviceCommandList.find(name) != std::string::npos
+                                  : name.empty() || Commands().FindDeviceCommand(name);
+        if (!supported) {
             if (!unsupported.empty())
                 unsupported += ',';
             unsupported += name;

@@ -150,11 +150,20 @@ TEST_F(SavedFileTest, ReadingKeepsTheFirstValueAndTranslatesOldNames) {
  <Command Value="orphan"/>
  <Other CommandName="DFMSET" Value="x"/>
 </TovarinCfg>)");
+    // Offline the model's definitions tell what is supported.
+    ASSERT_TRUE(state.LoadFile(folder.Path() / "in.xml", true));
+    EXPECT_EQ(state.FileUnsupportedList(), "");
+    CDeviceCmdNameMntXmlInfo::Instance().Clear();
+    ASSERT_TRUE(state.LoadFile(folder.Path() / "in.xml", true));
+    EXPECT_EQ(state.FileUnsupportedList(), "GRBENA,GRBENA,SCNTMO,PRESET");
+    // Online the scanner's list does.
+    state.SetOnline(true);
     state.SetDeviceCommandList("GRBENA,PRESET");
     ASSERT_TRUE(state.LoadFile(folder.Path() / "in.xml", true));
     EXPECT_EQ(state.LoadedValues(), (std::map<std::string, std::string>{
                                         {"GRBENA", "0"}, {"SCNTMO", "1500"}, {"PRESET", ""}}));
     EXPECT_EQ(state.FileUnsupportedList(), "SCNTMO");
+    state.SetOnline(false);
     ASSERT_TRUE(state.ApplyFileValues());
     EXPECT_EQ(Setting("ORTSET").NewValue, "1500") << "found under its newer name";
     EXPECT_EQ(Setting("PRESET").NewValue, "");
