@@ -22,7 +22,8 @@ public:
         m_text += name + "    " + value + "\n";
     }
     void Separator() { m_text += "====== \r\n"; }
-    void Write() {
+    void Write(std::string& keep) {
+        keep = m_text;
         if (Wanted())
             WriteFileAtomically(m_path, m_text);
     }
@@ -37,6 +38,7 @@ private:
 bool CSaveCfg::ReadDeviceSettings(DeviceLink& link) {
     CDeviceCmdNameMntXmlInfo& commands = Commands();
     commands.Clear();
+    m_lastReadOut = {};
     CommandChannel& channel = Channel();
     if (!channel.OpenLink(link))
         return false;
@@ -60,11 +62,12 @@ bool CSaveCfg::ReadDeviceSettings(DeviceLink& link) {
         output.Line(record.name, record.value);
     }
     m_deviceCommandList = supported;
+    m_lastReadOut.current = *records;
     output.Separator();
 
     records = channel.SendQuery("@&", "");
     if (!records) {
-        output.Write();
+        output.Write(m_lastReadOut.text);
         channel.CloseLink();
         return false;
     }
@@ -72,11 +75,12 @@ bool CSaveCfg::ReadDeviceSettings(DeviceLink& link) {
         commands.SetDeviceDefault(record.name, record.value);
         output.Line(record.name, record.value);
     }
+    m_lastReadOut.defaults = *records;
     output.Separator();
 
     records = channel.SendQuery("@^", "");
     if (!records) {
-        output.Write();
+        output.Write(m_lastReadOut.text);
         channel.CloseLink();
         return false;
     }
@@ -84,7 +88,8 @@ bool CSaveCfg::ReadDeviceSettings(DeviceLink& link) {
         commands.SetDeviceRange(record.name, record.value);
         output.Line(record.name, record.value);
     }
-    output.Write();
+    m_lastReadOut.ranges = *records;
+    output.Write(m_lastReadOut.text);
 
     if (auto frame = channel.SendQuery("@BUFQRY", ""))
         for (const ReplyRecord& record : *frame)

@@ -116,6 +116,19 @@ public:
     bool DfmsetSupported() const { return m_dfmsetSupported; }
     void SetDfmsetSupported(bool flag) { m_dfmsetSupported = flag; }
 
+    // What the last settings read-out received: the answers to "@*", "@&"
+    // and "@^" in reply order, and its "-File" text (kept whether or not an
+    // output file was asked for).
+    struct ReadOut {
+        std::vector<ReplyRecord> current, defaults, ranges;
+        std::string text;
+    };
+    const ReadOut& LastReadOut() const { return m_lastReadOut; }
+
+    // Whether SendCommandList leaves this command text out (interface and
+    // serial settings would cut the link in the middle of the list).
+    static bool SkippedInCommandList(const std::string& command);
+
     // Commands of the last opened file or command list that were refused,
     // each with a message naming the command and the file.
     const std::vector<std::string>& FileMessages() const { return m_fileMessages; }
@@ -148,6 +161,7 @@ private:
     std::string m_setupCommand = "SETUPE";
     bool m_dfmsetSupported = false;
     std::vector<std::string> m_fileMessages;
+    ReadOut m_lastReadOut;
 
     CZADaruVuzovuMnt* m_manager = nullptr; // for the channel made on first use
     std::unique_ptr<CommandChannel> m_channel;

@@ -209,16 +209,21 @@ bool CSaveCfg::LoadCommandList(const std::filesystem::path& path) {
     return true;
 }
 
+bool CSaveCfg::SkippedInCommandList(const std::string& command) {
+    static const char* const kSkipped[] = {"INTERF", "232BAD", "232PAR",
+                                           "232STP", "232DAT", "KBWPOR"};
+    for (const char* name : kSkipped)
+        if (command.find(name) != std::string::npos)
+            return true;
+    return false;
+}
+
 bool CSaveCfg::SendCommandList() {
     if (m_commandList.empty())
         return true;
-    static const char* const kSkipped[] = {"INTERF", "232BAD", "232PAR",
-                                           "232STP", "232DAT", "KBWPOR"};
     std::vector<bool> skip(m_commandList.size(), false);
     for (size_t i = 0; i < m_commandList.size(); ++i)
-        for (const char* name : kSkipped)
-            if (m_commandList[i].find(name) != std::string::npos)
-                skip[i] = true;
+        skip[i] = SkippedInCommandList(m_commandList[i]);
     return SendBatches(m_commandList, &skip);
 }
 

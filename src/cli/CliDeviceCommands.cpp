@@ -1,0 +1,301 @@
+// tovarin-cli read, get, set, send and apply: the commands that talk to one
+// scanner on a port.
+#include "app/AtomicFile.h"
+#include "cli/CliCommands.h"
+#include "cli/CliOutput.h"
+#include "config/SaveCfg.h"
+#include "device/CommandTransaction.h"
+
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <thread>
+
+namespace tovarin::cli {
+namespace {
+
+// Opens the port or reports why it could not be opened.
+int OpenPort(const CliContext& context, CliConnection& connection, const PortRequest& request) {
+    std::string message;
+    const int code = connection.Open(request, message);
+    if (code != kExitOk)
+        return context.Fail(code, message);
+    return kExitOk;
+}
+
+// A failed transaction: refused when the device answered, else the port
+// could not be used (no reply, or no reply frame).
+int TransactionFailure(const CliContext& context, const CommandTransaction& transaction) {
+    return context.Fail(transaction.LastRecords().empty() ? kExitUnusable : kExitRefused,
+                        transaction.LastFailure());
+}
+
+std::string CommandNameOf(const std::string& command) {
+    return command.substr(0, 6);
+}
+
+// The frame limit the scanner reports; 0 when it gave none.
+int FrameLimit(const std::optional<std::string>& answer) {
+    if (!answer)
+        return 0;
+    int value = 0;
+    auto [end, error] = std::from_chars(answer->data(), answer->data() + answer->size(), value);
+    return error == std::errc() ? value : 0;
+}
+
+std::string JoinNames(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names)
+        text += (text.empty() ? "" : ", ") + name;
+    return text;
+}
+
+} // namespace
+
+bool IsCommandName(const std::string& name) {
+    if (name.size() != 6)
+        return false;
+    for (char c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            return false;
+    return true;
+}
+
+int RunRead(const CliContext& context, const PortRequest& port, const std::string& outFile) {
+    CZADaruVuzovuMnt manager;
+    CliConnection connection(manager);
+    if (int code = OpenPort(context, connection, port))
+        return code;
+    CSaveCfg state(manager);
+    if (!state.ReadDeviceSettings(*connection.Link())) {
+        const int code = state.SendErrors().empty() ? kExitUnusable : kExitRefused;
+        return context.Fail(code, "the settings read-out from " + connection.PortText() +
+                                      " failed: " + state.Channel().LastFailure());
+    }
+    const CSaveCfg::ReadOut& readOut = state.LastReadOut();
+    if (!outFile.empty()) {
+        std::string failure = WriteFileAtomically(outFile, readOut.text);
+        if (!failure.empty())
+            return context.Fail(kExitUnusable, failure);
+    }
+    if (context.json) {
+        PrintJson(context.out, {{"port", connection.PortText()},
+                                {"current", NameValueJson(readOut.current)},
+                                {"defaults", NameValueJson(readOut.defaults)},
+                                {"ranges", NameValueJson(readOut.ranges)},
+                                {"frameLimit", state.BufferSize()}});
+    } else if (outFile.empty()) {
+        context.out << readOut.text;
+    }
+    return kExitOk;
+}
+
+int RunGet(const CliContext& context, const PortRequest& port,
+           const std::vector<std::string>& names) {
+    for (const std::string& name : names)
+        if (!IsCommandName(name))
+            return context.Fail(kExitUsage,
+                                "'" + name + "' is not a command name (six letters or digits)");
+    CZADaruVuzovuMnt manager;
+    CliConnection connection(manager);
+    if (int code = OpenPort(context, connection, port))
+        return code;
+    CommandTransaction transaction(manager);
+    std::vector<ReplyRecord> results;
+    bool refused = false;
+    for (const std::string& name : names) {
+        ReplyRecord result{name, 0, {}};
+        if (std::optional<std::string> value = transaction.QueryValue("@", name, "*")) {
+            result.status = kAck;
+            result.value = *value;
+        } else if (transaction.LastRecords().empty()) {
+            return TransactionFailure(context, transaction);
+        } else {
+            for (const ReplyRecord& record : transaction.LastRecords())
+                if (record.name == name) {
+                    result = record;
+                    break;
+                }
+            if (result.status == kAck)
+                result.status = 0; // answered, but not with its value
+            refused = true;
+            context.Warn(connection.PortText() + " gave no value for " + name + " (" +
+                         StatusText(result.status) + ")");
+        }
+        results.push_back(std::move(result));
+    }
+    if (context.json) {
+        Json list = Json::array();
+        for (const ReplyRecord& record : results)
+            list.push_back(RecordJson(record));
+        PrintJson(context.out, list);
+    } else {
+        TextTable table({"NAME", "STATUS", "VALUE"});
+        for (const ReplyRecord& record : results)
+            table.AddRow({record.name, StatusText(record.status), record.value});
+        table.Print(context.out);
+    }
+    return refused ? kExitRefused : kExitOk;
+}
+
+int RunSet(const CliContext& context, const PortRequest& port,
+           const std::vector<std::string>& commands) {
+    for (const std::string& command : commands)
+        if (!IsCommandName(CommandNameOf(command)))
+            return context.Fail(kExitUsage, "'" + command +
+                                                "' is not a command (a six-character name, "
+                                                "then the value)");
+    CZADaruVuzovuMnt manager;
+    CliConnection connection(manager);
+    if (int code = OpenPort(context, connection, port))
+        return code;
+    CommandTransaction transaction(manager);
+    std::optional<std::string> limit = transaction.QueryValue("@", "BUFQRY", "");
+    if (!limit && transaction.LastRecords().empty())
+        return TransactionFailure(context, transaction);
+    if (int length = FrameLimit(limit); length > 0)
+        transaction.SetMaxFrameLength(length);
+
+    // Each command's reply record; status 0 while it has none.
+    std::vector<ReplyRecord> results;
+    for (const std::string& command : commands)
+        results.push_back({CommandNameOf(command), 0, {}});
+    size_t next = 0;
+    int code = kExitOk;
+    for (const auto& batch : CSaveCfg::FormBatches(commands, transaction.MaxFrameLength())) {
+        if (commands.size() > 1)
+            std::this_thread::sleep_for(std::chrono::milliseconds(CSaveCfg::kBatchPauseMs));
+        const bool sent = transaction.SendCommands(batch);
+        // Records answer the batch's commands in order, by name.
+        const std::vector<ReplyRecord>& records = transaction.LastRecords();
+        size_t cursor = 0;
+        for (size_t i = 0; i < batch.size(); ++i, ++next)
+            for (size_t r = cursor; r < records.size(); ++r)
+                if (records[r].name == results[next].name) {
+                    results[next] = records[r];
+                    cursor = r + 1;
+                    break;
+                }
+        if (!sent) {
+            code = TransactionFailure(context, transaction);
+            break;
+        }
+    }
+    std::vector<std::string> refused;
+    for (const ReplyRecord& record : results)
+        if (!record.Ok())
+            refused.push_back(record.name);
+    if (code == kExitOk && !refused.empty())
+        code = context.Fail(kExitRefused, connection.PortText() + " refused " + JoinNames(refused));
+
+    if (context.json) {
+        Json list = Json::array();
+        for (size_t i = 0; i < commands.size(); ++i) {
+            Json entry = RecordJson(results[i]);
+            entry["command"] = commands[i];
+            list.push_back(entry);
+        }
+        PrintJson(context.out, list);
+    } else {
+        TextTable table({"COMMAND", "STATUS", "REPLY"});
+        for (size_t i = 0; i < commands.size(); ++i)
+            table.AddRow({commands[i], StatusText(results[i].status), results[i].value});
+        table.Print(context.out);
+    }
+    return code;
+}
+
+int RunSend(const CliContext& context, const PortRequest& port, const std::string& text) {
+    if (text.empty())
+        return context.Fail(kExitUsage, "nothing to send");
+    CZADaruVuzovuMnt manager;
+    CliConnection connection(manager);
+    if (int code = OpenPort(context, connection, port))
+        return code;
+    CommandTransaction transaction(manager);
+    std::optional<std::vector<ReplyRecord>> answer = transaction.SendQuery(text, "");
+    const std::vector<ReplyRecord> records = answer ? *answer : transaction.LastRecords();
+    if (records.empty())
+        return TransactionFailure(context, transaction);
+    if (context.json) {
+        Json list = Json::array();
+        for (const ReplyRecord& record : records)
+            list.push_back(RecordJson(record));
+        PrintJson(context.out, list);
+    } else {
+        TextTable table({"NAME", "STATUS", "VALUE"});
+        for (const ReplyRecord& record : records)
+            table.AddRow({record.name, StatusText(record.status), record.value});
+        table.Print(context.out);
+    }
+    if (!answer)
+        return context.Fail(kExitRefused, connection.PortText() + " refused " +
+                                              JoinNames(transaction.ErrorList()));
+    return kExitOk;
+}
+
+int RunApply(const CliContext& context, const PortRequest& port, const std::string& file) {
+    if (!std::ifstream(file))
+        return context.Fail(kExitUnusable,
+                            "cannot read configuration file " + file + ": " + std::strerror(errno));
+    CZADaruVuzovuMnt manager;
+    CSaveCfg state(manager);
+    if (!state.LoadCommandList(file))
+        return context.Fail(kExitUnusable,
+                            file +
+                                " is not a configuration file (an XML file with root TovarinCfg)");
+    // Commands the file holds but that could not be loaded (values too long).
+    const std::vector<std::string> notLoaded = state.FileMessages();
+    for (const std::string& message : notLoaded)
+        context.Warn(message);
+    std::vector<std::string> skipped;
+    size_t toSend = 0;
+    for (const std::string& command : state.CommandList()) {
+        if (CSaveCfg::SkippedInCommandList(command))
+            skipped.push_back(CommandNameOf(command));
+        else
+            ++toSend;
+    }
+
+    CliConnection connection(manager);
+    if (int code = OpenPort(context, connection, port))
+        return code;
+    std::optional<std::string> limit = state.QueryValue("@", "BUFQRY", "");
+    if (!limit && state.SendErrors().empty())
+        return context.Fail(kExitUnusable, state.Channel().LastFailure());
+    if (int length = FrameLimit(limit); length > 0)
+        state.SetBufferSize(length);
+    state.Channel().ClearErrors();
+    const bool sent = state.SendCommandList();
+    const std::vector<std::string> refused = state.SendErrors();
+
+    if (context.json) {
+        PrintJson(context.out, {{"port", connection.PortText()},
+                                {"file", file},
+                                {"deviceType", state.FileDeviceType()},
+                                {"commands", toSend},
+                                {"complete", sent},
+                                {"refused", refused},
+                                {"skipped", skipped},
+                                {"notLoaded", notLoaded}});
+    } else {
+        context.out << (sent ? "sent " : "stopped while sending ") << toSend << " command(s) of "
+                    << file << " to " << connection.PortText() << '\n';
+        if (!skipped.empty())
+            context.out << "skipped (interface and serial settings): " << JoinNames(skipped)
+                        << '\n';
+        if (!refused.empty())
+            context.out << "refused: " << JoinNames(refused) << '\n';
+    }
+    if (!sent)
+        return context.Fail(kExitUnusable, state.Channel().LastFailure());
+    if (!refused.empty())
+        return context.Fail(kExitRefused, connection.PortText() + " refused " + JoinNames(refused) +
+                                              " of " + file);
+    return notLoaded.empty() ? kExitOk : kExitRefused;
+}
+
+} // namespace tovarin::cli
