@@ -112,6 +112,7 @@ TEST_F(SimulatorTest, ReadOutEditSaveAndReadBack) {
     pages.FindSetting("CADTOP")->SetNewValue("20");
     pages.FindSetting("PRESET")->SetNewValue("414243");
     pages.FindSetting("C39ENA")->SetNewValue("0");
+    pages.FindSetting("SCNTRG")->SetNewValue("1"); // sent alone with "#"
     std::string message;
     ASSERT_TRUE(state.CheckCutArea(message)) << message;
     ASSERT_TRUE(state.SaveToDevice()) << (state.SendErrors().empty() ? "" : state.SendErrors()[0]);
