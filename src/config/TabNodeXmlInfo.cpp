@@ -13,8 +13,14 @@ int HeightOf(pugi::xml_node property) {
     return property.attribute("height").as_int(30);
 }
 
+// Rows of tabs deeper than this are left out: no window shows them, and a
+// damaged file nesting tabs without end must not exhaust the stack.
+constexpr int kMaxTabDepth = 32;
+
 // Parses one TabNode; null when it is rejected.
-std::unique_ptr<CTabNodeXmlInfo> ParseTab(pugi::xml_node node, CPageMntXmlInfo& pages) {
+std::unique_ptr<CTabNodeXmlInfo> ParseTab(pugi::xml_node node, CPageMntXmlInfo& pages, int depth) {
+    if (depth > kMaxTabDepth)
+        return nullptr;
     auto tab = std::make_unique<CTabNodeXmlInfo>();
     tab->name = node.attribute("name").value();
     tab->langID = node.attribute("langID").value();
@@ -34,7 +40,7 @@ std::unique_ptr<CTabNodeXmlInfo> ParseTab(pugi::xml_node node, CPageMntXmlInfo& 
     for (pugi::xml_node child : node.children()) {
         std::string_view element = child.name();
         if (element == "TabNode") {
-            auto sub = ParseTab(child, pages);
+            auto sub = ParseTab(child, pages, depth + 1);
             if (!sub)
                 continue;
             sub->parent = tab.get();
@@ -86,7 +92,7 @@ bool CTabNodeXmlInfo::LoadFile(const std::filesystem::path& file, CPageMntXmlInf
             if (!parent)
                 height = childHeight;
         } else if (element == "TabNode") {
-            auto tab = ParseTab(child, pages);
+            auto tab = ParseTab(child, pages, 1);
             if (!tab)
                 continue;
             tab->height = childHeight;

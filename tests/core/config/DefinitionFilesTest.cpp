@@ -244,6 +244,20 @@ TEST_F(DefinitionFilesTest, TabTree) {
     EXPECT_TRUE(leaf.children.empty()) << "a valid page discards the children read before it";
 }
 
+TEST_F(DefinitionFilesTest, EndlesslyNestedTabsDoNotExhaustTheStack) {
+    ASSERT_TRUE(LoadOffline());
+    std::string text = "<MainCfg><TabNode name='ok'><Page name='B.SERIAL'/></TabNode>";
+    for (int i = 0; i < 100000; ++i)
+        text += "<TabNode name='deep'>";
+    for (int i = 0; i < 100000; ++i)
+        text += "</TabNode>";
+    folder.Write("Config/maincfg.xml", text + "</MainCfg>");
+    CTabNodeXmlInfo root;
+    ASSERT_TRUE(LoadMainCfg(root));
+    ASSERT_EQ(root.children.size(), 2u);
+    EXPECT_EQ(root.children[0]->Caption(), "ok");
+}
+
 TEST_F(DefinitionFilesTest, RestoreDefaultsCountsWhatCannotBeRestored) {
     ASSERT_TRUE(LoadOffline());
     pages.FindSetting("232BAD")->SetNewValue("3");
