@@ -7,9 +7,12 @@
 #include "device/zvds/zvds.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace tovarin {
+
+class CDeviceInfo; // catalogue model (catalogue/DeviceInfo.h)
 
 struct DeviceLink {
     enum Kind : int32_t { kUsb = 0, kSerial = 1 };
@@ -28,6 +31,9 @@ struct DeviceLink {
     // The catalogue model matched to this scanner (empty: none).
     std::string modelKey;
     std::string modelName;
+    // The link's own copy of that model (picture, names), when the online
+    // page gave it one; released with the link.
+    std::shared_ptr<CDeviceInfo> model;
 
     std::string systemInformation; // "QRYSYS" reply, extended by "BASQSY"
     std::string productName;       // "QRYPDN"

@@ -2,6 +2,7 @@
 
 #include "app/AppEnvironment.h"
 #include "app/LanguageTable.h"
+#include "app/ui/SkinPicture.h"
 
 #include <filesystem>
 #include <wx/button.h>
@@ -21,11 +22,9 @@ CAboutDlg::CAboutDlg(wxWindow* parent) : CZorvikBaseDlg(parent, wxString()) {
     ok->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(wxID_OK); });
 
     auto* column = new wxBoxSizer(wxVERTICAL);
-    wxImage logo;
-    auto logoPath = AppEnvironment::Instance().Path("Images") / "logo.png";
-    if (std::filesystem::exists(logoPath) && logo.LoadFile(logoPath.string(), wxBITMAP_TYPE_PNG))
-        column->Add(new wxStaticBitmap(this, wxID_ANY, wxBitmap(logo)), 0, wxALL | wxALIGN_CENTER,
-                    16);
+    wxBitmap logo = LoadSkinPicture("logo.png");
+    if (logo.IsOk())
+        column->Add(new wxStaticBitmap(this, wxID_ANY, logo), 0, wxALL | wxALIGN_CENTER, 16);
     column->Add(m_text, 0, wxLEFT | wxRIGHT | wxALIGN_CENTER, 24);
     column->Add(ok, 0, wxALL | wxALIGN_CENTER, 16);
     SetSizerAndFit(column);

@@ -2,10 +2,15 @@
 
 #include "app/AppEnvironment.h"
 #include "app/CrashHandler.h"
+#include "app/Navigation.h"
 #include "app/SettingsFile.h"
 #include "app/ui/ProgramFontSet.h"
+#include "app/ui/SkinPicture.h"
+#include "app/ui/TovarinDlg.h"
 
 #include <cstdio>
+#include <wx/bmpbuttn.h>
+#include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/dcbuffer.h>
 #include <wx/image.h>
@@ -16,13 +21,19 @@
 namespace tovarin {
 
 namespace {
-wxBitmap LoadPicture(const char* name) {
-    wxImage image;
-    std::filesystem::path path = AppEnvironment::Instance().Path("Images") / name;
-    if (!std::filesystem::exists(path) || !image.LoadFile(path.string(), wxBITMAP_TYPE_PNG))
-        return wxBitmap();
-    return wxBitmap(image);
-}
+struct WayText {
+    int mode;
+    const char* key;
+    const char* fallback;
+    const char* picture;
+};
+const WayText kWays[CMainDlg::kWayCount] = {
+    {Mode::Online, "ID_STRING_ONLINE", "设备在线", "onLine.png"},
+    {Mode::Offline, "ID_STRING_OFFLINE", "离线设备", "offLine.png"},
+    {Mode::Command, "ID_STRING_CMD", "命令交互", "cmd.png"},
+    {Mode::BatchUpgrade, "ID_CFG_BATCHUPDATE", "批量更新", "batch.png"},
+};
+const wxColour kButtonColour(0x1f, 0x8f, 0xd6);
 
 wxString Text(const char* key, const char* fallback) {
     return wxString::FromUTF8(LookupText(key, fallback));
@@ -63,10 +74,8 @@ bool CMainDlg::InitialiseLanguage() {
 }
 
 void CMainDlg::CreateControls() {
-    m_background = LoadPicture("mainbk.png");
-    m_onlinePicture = LoadPicture("onLine.png");
-    m_commandPicture = LoadPicture("cmd.png");
-    wxBitmap logo = LoadPicture("logo.png");
+    m_background = LoadSkinPicture("mainbk.png");
+    wxBitmap logo = LoadSkinPicture("logo.png");
 
     m_logo = new wxStaticBitmap(this, wxID_ANY, logo);
     m_languageLabel = new wxStaticText(this, wxID_ANY, wxString());
@@ -86,16 +95,47 @@ void CMainDlg::CreateControls() {
     top->AddStretchSpacer();
     top->Add(m_languageLabel, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
     top->Add(m_languageChoice, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 16);
+    auto* ways = new wxBoxSizer(wxHORIZONTAL);
+    ways->AddStretchSpacer();
+    for (int way = 0; way < kWayCount; ++way) {
+        wxBitmap picture = LoadSkinPicture(kWays[way].picture);
+        m_picture[way] =
+            picture.IsOk()
+                ? new wxBitmapButton(this, wxID_ANY, picture, wxDefaultPosition, wxDefaultSize,
+                                     wxBORDER_NONE)
+                : new wxButton(this, wxID_ANY, wxString(), wxDefaultPosition, wxSize(128, 128));
+        m_picture[way]->SetBackgroundColour(*wxWHITE);
+        m_text[way] = new wxButton(this, wxID_ANY, wxString(), wxDefaultPosition, wxSize(168, 40),
+                                   wxBORDER_NONE);
+        m_text[way]->SetFont(ProgramFontSet::LargerBold());
+        m_text[way]->SetBackgroundColour(kButtonColour);
+        m_text[way]->SetForegroundColour(*wxWHITE);
+        for (wxButton* button : {m_picture[way], m_text[way]})
+            button->Bind(wxEVT_BUTTON, [this, way](wxCommandEvent&) { Press(way); });
+        auto* card = new wxBoxSizer(wxVERTICAL);
+        card->Add(m_picture[way], 0, wxALIGN_CENTER | wxBOTTOM, 14);
+        card->Add(m_text[way], 0, wxALIGN_CENTER);
+        ways->Add(card, 0, wxLEFT | wxRIGHT, 28);
+    }
+    ways->AddStretchSpacer();
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->Add(top, 0, wxEXPAND);
-    column->AddStretchSpacer();
+    column->AddStretchSpacer(2);
+    column->Add(ways, 0, wxEXPAND);
+    column->AddStretchSpacer(3);
     SetSizer(column);
+    // The command page and the batch update come with their windows.
+    ShowWay(kCommand, false);
+    ShowWay(kBatchUpdate, false);
     RefreshTexts();
 }
 
 void CMainDlg::RefreshTexts() {
     if (m_languageLabel)
         m_languageLabel->SetLabel(Text("ID_LANG", "语言"));
+    for (int way = 0; way < kWayCount; ++way)
+        if (m_text[way])
+            m_text[way]->SetLabel(Text(kWays[way].key, kWays[way].fallback));
     Layout();
     Refresh();
 }
@@ -136,14 +176,16 @@ void CMainDlg::OnPaint(wxPaintEvent&) {
         wxImage scaled = m_background.ConvertToImage().Scale(size.x, size.y, wxIMAGE_QUALITY_HIGH);
         dc.DrawBitmap(wxBitmap(scaled), 0, 0);
     }
-    // The online and command pictures mark the two ways in; their buttons
-    // come with the navigation.
-    int x = size.x / 2 - 140;
-    for (const wxBitmap* picture : {&m_onlinePicture, &m_commandPicture}) {
-        if (picture->IsOk())
-            dc.DrawBitmap(*picture, x, size.y / 2 - picture->GetHeight() / 2, true);
-        x += 160;
-    }
+}
+
+void CMainDlg::ShowWay(int way, bool shown) {
+    m_picture[way]->Show(shown);
+    m_text[way]->Show(shown);
+    Layout();
+}
+
+void CMainDlg::Press(int way) {
+    CTovarinDlg::PostModeRequest(this, kWays[way].mode, nullptr);
 }
 
 void CMainDlg::OnSize(wxSizeEvent& event) {

@@ -1,6 +1,8 @@
-// The main page: the language selector and the program's pictures. It owns
-// the language table and registers it as the process-wide one for its whole
-// life. Ui thread only.
+// The main page: the language selector, the program's pictures and the ways
+// in (online, offline; the command page and the batch update once their
+// windows exist), each a picture and a text button. It owns the language
+// table and registers it as the process-wide one for its whole life. Ui
+// thread only.
 #pragma once
 
 #include "app/LanguageTable.h"
@@ -9,6 +11,7 @@
 #include <wx/bitmap.h>
 #include <wx/panel.h>
 
+class wxButton;
 class wxChoice;
 class wxStaticText;
 class wxStaticBitmap;
@@ -37,6 +40,16 @@ public:
     // False when its strings could not be loaded (the old texts stay).
     bool SwitchLanguage(int index);
 
+    // The buttons of a way in: kOnline, kOffline, kCommand, kBatchUpdate.
+    enum Way { kOnline, kOffline, kCommand, kBatchUpdate, kWayCount };
+    wxButton* TextButton(int way) const { return m_text[way]; }
+    wxButton* PictureButton(int way) const { return m_picture[way]; }
+    // Shows the buttons of the command page and the batch update, whose
+    // windows come later.
+    void ShowWay(int way, bool shown);
+    // Presses a way in: posts its mode request to the main window.
+    void Press(int way);
+
 private:
     void OnLanguageChosen(wxCommandEvent& event);
     void OnPaint(wxPaintEvent& event);
@@ -48,8 +61,8 @@ private:
     wxStaticText* m_languageLabel = nullptr;
     wxStaticBitmap* m_logo = nullptr;
     wxBitmap m_background;
-    wxBitmap m_onlinePicture;
-    wxBitmap m_commandPicture;
+    wxButton* m_text[kWayCount] = {};
+    wxButton* m_picture[kWayCount] = {};
 };
 
 } // namespace tovarin

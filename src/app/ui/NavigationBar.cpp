@@ -4,6 +4,7 @@
 #include "app/LanguageTable.h"
 #include "app/Navigation.h"
 #include "app/ui/ProgramFontSet.h"
+#include "app/ui/SkinPicture.h"
 
 #include <algorithm>
 #include <wx/bmpbuttn.h>
@@ -33,13 +34,6 @@ const ItemText kItems[] = {
     {NavItem::CommandSearch, "ID_STRING_CMD_SEARCH", "命令查找"},
 };
 
-wxBitmap HelpPicture() {
-    wxImage image;
-    auto path = AppEnvironment::Instance().Path("Images") / "help.png";
-    if (image.LoadFile(path.string(), wxBITMAP_TYPE_PNG))
-        return wxBitmap(image);
-    return wxBitmap();
-}
 } // namespace
 
 CNavigationBar::CNavigationBar(wxWindow* parent) : wxPanel(parent, wxID_ANY) {
@@ -56,7 +50,7 @@ CNavigationBar::CNavigationBar(wxWindow* parent) : wxPanel(parent, wxID_ANY) {
         m_buttons[index++] = button;
         m_byItem[item.item] = button;
     }
-    wxBitmap help = HelpPicture();
+    wxBitmap help = LoadSkinPicture("help.png");
     wxButton* helpButton = help.IsOk()
                                ? new wxBitmapButton(this, NavItem::Help, help, wxDefaultPosition,
                                                     wxDefaultSize, wxBORDER_NONE)

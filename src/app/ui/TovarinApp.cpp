@@ -2,12 +2,23 @@
 
 #include "app/AppEnvironment.h"
 #include "app/CrashHandler.h"
+#include "app/Navigation.h"
 #include "app/ui/SingleInstance.h"
 #include "app/ui/TovarinDlg.h"
+#include "catalogue/DeviceMnt.h"
+#include "device/CZADaruVuzovuMnt.h"
 
 #include <wx/image.h>
 
 namespace tovarin {
+
+namespace {
+bool g_onlineAtStart = false;
+}
+
+void CTovarinApp::OpenOnlinePageAtStart() {
+    g_onlineAtStart = true;
+}
 
 bool CTovarinApp::OnInit() {
     AppEnvironment& environment = AppEnvironment::Instance();
@@ -43,6 +54,8 @@ bool CTovarinApp::OnInit() {
     SetTopWindow(window);
     window->Maximize();
     window->Show();
+    if (g_onlineAtStart)
+        CTovarinDlg::PostModeRequest(window, Mode::Online, nullptr);
     return true;
 }
 
@@ -56,7 +69,10 @@ int CTovarinApp::OnRun() {
 }
 
 int CTovarinApp::OnExit() {
-    // Tear-down: the process-wide device objects join this list as they come.
+    // Tear-down: the catalogue, then the data-stream manager (which closes
+    // the scanner still open).
+    CDeviceMnt::DeleteInstance();
+    CZADaruVuzovuMnt::DeleteInstance();
     SingleInstance::Release();
     return wxApp::OnExit();
 }

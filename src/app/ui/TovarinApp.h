@@ -13,6 +13,9 @@ public:
     int OnRun() override;
     int OnExit() override;
 
+    // The online page opens as soon as the main window shows.
+    static void OpenOnlinePageAtStart();
+
 private:
     // Set when the main window ended before the loop ran: the exit status.
     int m_earlyExitCode = -1;

@@ -7,9 +7,16 @@
 #include "app/ui/HelpFile.h"
 #include "app/ui/MainDlg.h"
 #include "app/ui/MessageBox.h"
+#include "app/ui/ModelLoadedPage.h"
 #include "app/ui/NavigationBar.h"
 #include "app/ui/ProgramFontSet.h"
 #include "app/ui/SingleInstance.h"
+#include "app/ui/WaitDlg.h"
+#include "catalogue/DeviceInfo.h"
+#include "catalogue/ui/DeviceOnLineDlg.h"
+#include "catalogue/ui/DeviceOutLineDlg.h"
+#include "config/SaveCfg.h"
+#include "device/CZADaruVuzovuMnt.h"
 
 #include <wx/accel.h>
 #include <wx/display.h>
@@ -34,7 +41,25 @@ bool CTovarinDlg::RequestCommandSearch() {
     return true;
 }
 
+void CTovarinDlg::PostModeRequest(wxWindow* from, int mode, void* object) {
+    wxWindow* top = from ? wxGetTopLevelParent(from) : g_mainWindow;
+    if (!top)
+        return;
+    auto* request = new wxCommandEvent(wxEVT_MENU, kModeRequestMessage);
+    request->SetInt(mode);
+    request->SetClientData(object);
+    wxQueueEvent(top, request);
+}
+
 CTovarinDlg::~CTovarinDlg() {
+    // The pages go first (the configuration closes its scanner), then the
+    // settings state.
+    DestroyConfigurationPage();
+    DestroyPage(m_onlinePage);
+    DestroyPage(m_offlinePage);
+    m_onlinePage = nullptr;
+    m_offlinePage = nullptr;
+    CSaveCfg::DeleteInstance();
     if (g_mainWindow == this)
         g_mainWindow = nullptr;
 }
@@ -47,6 +72,7 @@ CTovarinDlg::CTovarinDlg() : wxFrame(nullptr, wxID_ANY, "Tovarin") {
     Bind(
         wxEVT_MENU, [](wxCommandEvent&) { OpenHelpFile(); }, wxID_HELP);
     Bind(wxEVT_MENU, &CTovarinDlg::OnNavigationItem, this, CNavigationBar::kItemSelectedMessage);
+    Bind(wxEVT_MENU, &CTovarinDlg::OnModeRequest, this, kModeRequestMessage);
     wxAcceleratorEntry help(wxACCEL_NORMAL, WXK_F1, wxID_HELP);
     SetAcceleratorTable(wxAcceleratorTable(1, &help));
 }
@@ -114,25 +140,71 @@ void CTovarinDlg::RefreshTexts() {
         m_navigation->RefreshTexts();
     if (m_mainPage)
         m_mainPage->RefreshTexts();
+    if (m_onlinePage)
+        m_onlinePage->RefreshTexts();
+    if (m_offlinePage)
+        m_offlinePage->RefreshTexts();
+    if (m_configPage)
+        m_configPage->RefreshTexts();
+    Layout();
 }
 
 wxWindow* CTovarinDlg::PageForMode(int mode) const {
     switch (mode) {
     case Mode::Main:
         return m_mainPage;
+    case Mode::Online:
+        return m_onlinePage;
+    case Mode::Offline:
+        return m_offlinePage;
+    case Mode::OnlineConfig:
+    case Mode::OfflineConfig:
+        return m_configMode == mode ? m_configPage : nullptr;
     default:
         return nullptr; // the page of that mode does not exist (yet)
     }
 }
 
+void CTovarinDlg::AddPage(wxWindow* page) {
+    page->Hide();
+    GetSizer()->Add(page, 1, wxEXPAND);
+}
+
+void CTovarinDlg::DestroyPage(wxWindow* page) {
+    if (!page)
+        return;
+    if (m_currentPage == page) {
+        m_currentPage = m_mainPage;
+        if (m_mainPage)
+            m_mainPage->Show();
+    }
+    if (GetSizer())
+        GetSizer()->Detach(page);
+    page->Destroy();
+}
+
+void CTovarinDlg::DestroyConfigurationPage() {
+    if (!m_configPage)
+        return;
+    CModelLoadedPage* page = m_configPage;
+    m_configPage = nullptr;
+    m_configMode = 0;
+    DestroyPage(page);
+}
+
 void CTovarinDlg::ShowPage(wxWindow* page) {
     if (!page || page == m_currentPage)
         return;
-    if (m_currentPage)
-        m_currentPage->Hide();
-    GetSizer()->Replace(m_currentPage, page);
+    wxWindow* previous = m_currentPage;
     page->Show();
     m_currentPage = page;
+    if (previous) {
+        previous->Hide();
+        // Leaving the configuration ends it; coming back means opening the
+        // model again.
+        if (previous == m_configPage)
+            DestroyConfigurationPage();
+    }
     Layout();
 }
 
@@ -146,6 +218,14 @@ void CTovarinDlg::OnNavigationItem(wxCommandEvent& event) {
         RequestCommandSearch();
         return;
     }
+    SelectNavigationItem(item);
+}
+
+void CTovarinDlg::SelectNavigationItem(int item) {
+    if (item == NavItem::Help || item == NavItem::CommandSearch) {
+        m_navigation->Press(item);
+        return;
+    }
     std::optional<int> mode = ModeForNavigationItem(item);
     wxWindow* page = mode ? PageForMode(*mode) : nullptr;
     if (!page)
@@ -154,6 +234,114 @@ void CTovarinDlg::OnNavigationItem(wxCommandEvent& event) {
     m_navigation->ShowItemsFor(m_mode);
     ShowPage(page);
     m_navigation->MarkItem(item);
+    Layout();
+}
+
+void CTovarinDlg::OnModeRequest(wxCommandEvent& event) {
+    RequestMode(event.GetInt(), event.GetClientData());
+}
+
+void CTovarinDlg::RequestMode(int mode, void* object) {
+    if (mode == Mode::BatchUpgrade || mode == Mode::Command)
+        return; // their windows do not exist yet; the mode stays as it was
+    DestroyConfigurationPage();
+    CSaveCfg::GetInstance().SetOnline(false);
+    switch (mode) {
+    case Mode::Online:
+        m_mode = mode;
+        OpenOnline();
+        break;
+    case Mode::Offline:
+        m_mode = mode;
+        OpenOffline();
+        break;
+    case Mode::OnlineConfig:
+        m_mode = mode;
+        OpenOnlineConfiguration(static_cast<DeviceLink*>(object));
+        break;
+    case Mode::OfflineConfig:
+        m_mode = mode;
+        OpenOfflineConfiguration(static_cast<const CDeviceInfo*>(object));
+        break;
+    case Mode::Main:
+        SelectNavigationItem(NavItem::Main);
+        break;
+    default:
+        break;
+    }
+}
+
+void CTovarinDlg::OpenOnline() {
+    // The online and offline pages load the catalogue: neither is kept
+    // across the other's load.
+    DestroyPage(m_offlinePage);
+    m_offlinePage = nullptr;
+    DestroyPage(m_onlinePage);
+    m_onlinePage = new CDeviceOnLineDlg(this);
+    AddPage(m_onlinePage);
+    SelectNavigationItem(NavItem::Online);
+    Update();
+    m_onlinePage->RefreshDevices();
+}
+
+void CTovarinDlg::OpenOffline() {
+    DestroyPage(m_onlinePage);
+    m_onlinePage = nullptr;
+    DestroyPage(m_offlinePage);
+    m_offlinePage = new CDeviceOutLineDlg(this);
+    AddPage(m_offlinePage);
+    SelectNavigationItem(NavItem::Offline);
+    if (!m_offlinePage->Initialise()) {
+        DestroyPage(m_offlinePage);
+        m_offlinePage = nullptr;
+        SelectNavigationItem(NavItem::Main);
+    }
+}
+
+void CTovarinDlg::OpenOnlineConfiguration(DeviceLink* link) {
+    CZADaruVuzovuMnt& manager = CZADaruVuzovuMnt::Instance();
+    bool listed = false;
+    for (const auto& known : manager.Devices())
+        listed = listed || known.get() == link;
+    CSaveCfg& state = CSaveCfg::GetInstance();
+    int code = CWaitDlg::kCancel;
+    if (listed && link->model) {
+        state.SetDevice(link->model.get());
+        state.SetSetupCommand(link->model->setupCommand);
+        code =
+            CWaitDlg::Run(this, [&state, link] { return state.ReadDeviceSettings(*link) ? 1 : 0; });
+    }
+    if (code != CWaitDlg::kOk) {
+        std::string message = LookupText("ID_DEVICE_GET_ERROR", "获取设备参数失败!");
+        if (listed) {
+            std::string why = state.Channel().LastFailure();
+            message += "\n" + link->PortText() + (why.empty() ? "" : ": " + why);
+        }
+        ShowMessage(wxOK | wxICON_ERROR, message);
+        SelectNavigationItem(m_onlinePage ? NavItem::Online : NavItem::Main);
+        return;
+    }
+    state.SetOnline(true);
+    m_configPage = new CModelLoadedPage(this, link);
+    m_configMode = Mode::OnlineConfig;
+    AddPage(m_configPage);
+    SelectNavigationItem(NavItem::OnlineConfig);
+    m_configPage->Load();
+}
+
+void CTovarinDlg::OpenOfflineConfiguration(const CDeviceInfo* model) {
+    if (!model) {
+        SelectNavigationItem(NavItem::Offline);
+        return;
+    }
+    CSaveCfg& state = CSaveCfg::GetInstance();
+    state.SetDevice(model);
+    state.SetSetupCommand(model->setupCommand);
+    m_configPage = new CModelLoadedPage(this, nullptr);
+    m_configMode = Mode::OfflineConfig;
+    AddPage(m_configPage);
+    SelectNavigationItem(NavItem::OfflineConfig);
+    m_configPage->Load();
 }
 
 void CTovarinDlg::OnRefreshTexts(wxCommandEvent&) {

@@ -1,5 +1,7 @@
-// The program's only top-level window. It hosts one page at a time (for now
-// the main page) and owns the texts of its caption. Ui thread only.
+// The program's only top-level window. It hosts one page at a time (main,
+// online, offline, a model's configuration), changes page on a mode request
+// (message 1324) or a navigation item (10025), and owns the texts of its
+// caption. Ui thread only.
 #pragma once
 
 #include <wx/frame.h>
@@ -8,6 +10,11 @@ namespace tovarin {
 
 class CMainDlg;
 class CNavigationBar;
+class CDeviceOnLineDlg;
+class CDeviceOutLineDlg;
+class CModelLoadedPage;
+class CDeviceInfo;
+struct DeviceLink;
 
 class CTovarinDlg : public wxFrame {
 public:
@@ -38,6 +45,21 @@ public:
 
     CNavigationBar* NavigationBar() const { return m_navigation; }
 
+    // Message 1324: the mode in the event's int, the object (a DeviceLink for
+    // 5, a CDeviceInfo for 10) in its client data.
+    static constexpr int kModeRequestMessage = 1324;
+    // Posts a mode request from a page to its main window.
+    static void PostModeRequest(wxWindow* from, int mode, void* object);
+    // Carries out a mode request at once.
+    void RequestMode(int mode, void* object);
+    // Selects a navigation item as a press on it does.
+    void SelectNavigationItem(int item);
+
+    wxWindow* CurrentPage() const { return m_currentPage; }
+    CDeviceOnLineDlg* OnlinePage() const { return m_onlinePage; }
+    CDeviceOutLineDlg* OfflinePage() const { return m_offlinePage; }
+    CModelLoadedPage* ConfigurationPage() const { return m_configPage; }
+
     // The minimum size for a screen of that size.
     static wxSize MinimumSizeFor(const wxSize& screen);
 
@@ -45,12 +67,24 @@ private:
     void OnRefreshTexts(wxCommandEvent& event);
     void OnAbout(wxCommandEvent& event);
     void OnNavigationItem(wxCommandEvent& event);
+    void OnModeRequest(wxCommandEvent& event);
     wxWindow* PageForMode(int mode) const;
     void ShowPage(wxWindow* page);
+    void AddPage(wxWindow* page);
+    void DestroyPage(wxWindow* page);
+    void DestroyConfigurationPage();
+    void OpenOnline();
+    void OpenOffline();
+    void OpenOnlineConfiguration(DeviceLink* link);
+    void OpenOfflineConfiguration(const CDeviceInfo* model);
     bool ConfirmSecondInstance();
 
     CMainDlg* m_mainPage = nullptr;
     CNavigationBar* m_navigation = nullptr;
+    CDeviceOnLineDlg* m_onlinePage = nullptr;
+    CDeviceOutLineDlg* m_offlinePage = nullptr;
+    CModelLoadedPage* m_configPage = nullptr;
+    int m_configMode = 0; // the mode the configuration page was opened in
     wxWindow* m_currentPage = nullptr;
     int m_mode = 0;
     wxSize m_screen;

@@ -1,0 +1,51 @@
+#include "app/ui/SkinPicture.h"
+
+#include "app/AppEnvironment.h"
+#include "catalogue/DeviceInfo.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <wx/log.h>
+#include <wx/mstream.h>
+
+namespace tovarin {
+
+wxImage LoadSkinImage(const std::string& name) {
+    wxImage image;
+    std::filesystem::path path = AppEnvironment::Instance().Path("Images") / name;
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec))
+        return image;
+    wxLogNull quiet; // a broken picture leaves the place empty, no log window
+    image.LoadFile(wxString::FromUTF8(path.string()), wxBITMAP_TYPE_ANY);
+    return image;
+}
+
+wxBitmap LoadSkinPicture(const std::string& name) {
+    wxImage image = LoadSkinImage(name);
+    return image.IsOk() ? wxBitmap(image) : wxBitmap();
+}
+
+wxImage DecodePicture(const Picture& picture) {
+    wxImage image;
+    if (picture.Empty())
+        return image;
+    wxLogNull quiet;
+    wxMemoryInputStream stream(picture.bytes.data(), picture.bytes.size());
+    image.LoadFile(stream, wxBITMAP_TYPE_ANY);
+    return image;
+}
+
+wxBitmap FitImage(const wxImage& image, int width, int height) {
+    if (!image.IsOk() || width <= 0 || height <= 0)
+        return wxBitmap();
+    double scale = std::min(static_cast<double>(width) / image.GetWidth(),
+                            static_cast<double>(height) / image.GetHeight());
+    int w = std::max(1, static_cast<int>(image.GetWidth() * scale));
+    int h = std::max(1, static_cast<int>(image.GetHeight() * scale));
+    if (w == image.GetWidth() && h == image.GetHeight())
+        return wxBitmap(image);
+    return wxBitmap(image.Scale(w, h, wxIMAGE_QUALITY_HIGH));
+}
+
+} // namespace tovarin

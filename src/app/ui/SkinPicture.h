@@ -1,0 +1,24 @@
+// Pictures for the windows: the skin pictures of the Images folder and the
+// catalogue's pictures (file bytes) turned into bitmaps. Ui thread only.
+#pragma once
+
+#include <string>
+#include <wx/bitmap.h>
+#include <wx/image.h>
+
+namespace tovarin {
+
+struct Picture;
+
+// Images/<name> as a bitmap; an invalid bitmap when it is missing or broken.
+wxBitmap LoadSkinPicture(const std::string& name);
+wxImage LoadSkinImage(const std::string& name);
+
+// The picture's bytes decoded (any format wx reads); an invalid image when
+// empty or unreadable.
+wxImage DecodePicture(const Picture& picture);
+
+// The image scaled to fit a box of width x height, keeping its proportions.
+wxBitmap FitImage(const wxImage& image, int width, int height);
+
+} // namespace tovarin
