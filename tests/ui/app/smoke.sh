@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Starts the real program from a copy of the program folder, waits for its
-# main window, takes a screenshot and checks --version. Needs DISPLAY.
+# Starts the real program (--demo, two simulated scanners, online page open)
+# from a copy of the program folder, waits for its main window, takes a
+# screenshot, checks --version, and that the simulators end with it. Needs
+# DISPLAY.
 #   smoke.sh BIN-DIR SCREENSHOT-DIR
 set -euo pipefail
 bin="$1"
@@ -8,13 +10,13 @@ shots="$2"
 mkdir -p "$shots"
 work=$(mktemp -d)
 trap 'kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
-cp -r "$bin/tovarin" "$bin/TovarinCrashReporter" "$bin/Config" "$bin/Images" "$bin/Doc" "$work/"
+cp -r "$bin/tovarin" "$bin/TovarinCrashReporter" "$bin/tovarin-scanner-sim" "$bin/Config" "$bin/Images" "$bin/Doc" "$work/"
 
 version=$("$work/tovarin" --version)
 echo "$version"
 [[ "$version" =~ ^Tovarin\ [0-9]+\.[0-9]+\.[0-9]+\.[0-9]+$ ]] || { echo "bad version: $version"; exit 1; }
 
-HOME="$work" "$work/tovarin" &
+HOME="$work" "$work/tovarin" --demo --online &
 pid=$!
 window=""
 for _ in $(seq 100); do
@@ -24,11 +26,18 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 [ -n "$window" ] || { echo "no main window appeared"; exit 1; }
-sleep 1
+sims=""
+for _ in $(seq 50); do
+  sims=$(pgrep -P "$pid" -f tovarin-scanner-sim || true)
+  [ "$(echo "$sims" | wc -w)" -eq 2 ] && break
+  sleep 0.1
+done
+[ "$(echo "$sims" | wc -w)" -eq 2 ] || { echo "--demo did not start two simulators: $sims"; exit 1; }
+sleep 5
 title=$(xdotool getwindowname "$window")
 echo "window: $title"
-import -window root "$shots/main-page.png"
-echo "screenshot: $shots/main-page.png"
+import -window root "$shots/demo-online-page.png"
+echo "screenshot: $shots/demo-online-page.png"
 [ -d "$work/dump" ] && [ -d "$work/tmp" ] || { echo "dump/ and tmp/ were not created"; exit 1; }
 kill -0 "$pid" || { echo "tovarin died"; exit 1; }
 
@@ -43,6 +52,15 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 [ -n "$dump" ] || { echo "no dump written"; exit 1; }
+# The simulators end with Tovarin, even when it crashes.
+for sim in $sims; do
+  for _ in $(seq 50); do
+    state=$(ps -o stat= -p "$sim" 2>/dev/null || true)
+    [ -z "$state" ] || [[ "$state" == Z* ]] && break
+    sleep 0.1
+  done
+  [ -z "$state" ] || [[ "$state" == Z* ]] || { echo "simulator $sim outlived tovarin"; exit 1; }
+done
 echo "dump: $dump"
 grep -q '^signal: 11 ' "$dump" || { echo "dump lacks the signal"; cat "$dump"; exit 1; }
 grep -q '^language: en$' "$dump" || { echo "dump lacks the language"; cat "$dump"; exit 1; }
