@@ -20,7 +20,7 @@ void AddPortOptions(CLI::App& command, PortRequest& request, bool required = tru
     if (required)
         port->required();
     command.add_option("--baud", request.baud, "baud rate of a serial port (else detected)")
-        ->check(CLI::PositiveNumber);
+        ->check(CLI::Range(1, 4000000));
     command.add_option("--format", request.format,
                        "data bits, parity and stop bits of a serial port, e.g. 8N1 (with --baud)");
 }
@@ -111,6 +111,17 @@ int main(int argc, char** argv) {
     AddJsonFlag(*apply, json);
     apply->callback([&] { result = RunApply(context("apply"), port, file); });
 
+    // A first word that names no command is said so plainly (the parser
+    // would only ask for a command).
+    if (argc > 1 && argv[1][0] != '-') {
+        bool known = false;
+        for (CLI::App* command : {ports, scan, read, get, set, send, save, apply})
+            known = known || command->check_name(argv[1]);
+        if (!known) {
+            std::cerr << "tovarin-cli: unknown command '" << argv[1] << "' (see --help)\n";
+            return kExitUsage;
+        }
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
