@@ -98,20 +98,17 @@ void CMainDlg::CreateControls() {
     auto* ways = new wxBoxSizer(wxHORIZONTAL);
     ways->AddStretchSpacer();
     for (int way = 0; way < kWayCount; ++way) {
-        wxBitmap picture = LoadSkinPicture(kWays[way].picture);
-        m_picture[way] =
-            picture.IsOk()
-                ? new wxBitmapButton(this, wxID_ANY, picture, wxDefaultPosition, wxDefaultSize,
-                                     wxBORDER_NONE)
-                : new wxButton(this, wxID_ANY, wxString(), wxDefaultPosition, wxSize(128, 128));
-        m_picture[way]->SetBackgroundColour(*wxWHITE);
+        // The picture is drawn straight on the page's background and acts
+        // as the button it stands for.
+        m_picture[way] = new wxStaticBitmap(this, wxID_ANY, LoadSkinPicture(kWays[way].picture));
+        m_picture[way]->SetCursor(wxCursor(wxCURSOR_HAND));
+        m_picture[way]->Bind(wxEVT_LEFT_UP, [this, way](wxMouseEvent&) { Press(way); });
         m_text[way] = new wxButton(this, wxID_ANY, wxString(), wxDefaultPosition, wxSize(168, 40),
                                    wxBORDER_NONE);
         m_text[way]->SetFont(ProgramFontSet::LargerBold());
         m_text[way]->SetBackgroundColour(kButtonColour);
         m_text[way]->SetForegroundColour(*wxWHITE);
-        for (wxButton* button : {m_picture[way], m_text[way]})
-            button->Bind(wxEVT_BUTTON, [this, way](wxCommandEvent&) { Press(way); });
+        m_text[way]->Bind(wxEVT_BUTTON, [this, way](wxCommandEvent&) { Press(way); });
         auto* card = new wxBoxSizer(wxVERTICAL);
         card->Add(m_picture[way], 0, wxALIGN_CENTER | wxBOTTOM, 14);
         card->Add(m_text[way], 0, wxALIGN_CENTER);

@@ -43,11 +43,11 @@ public:
     // The buttons of a way in: kOnline, kOffline, kCommand, kBatchUpdate.
     enum Way { kOnline, kOffline, kCommand, kBatchUpdate, kWayCount };
     wxButton* TextButton(int way) const { return m_text[way]; }
-    wxButton* PictureButton(int way) const { return m_picture[way]; }
+    wxStaticBitmap* PictureButton(int way) const { return m_picture[way]; }
     // Shows the buttons of the command page and the batch update, whose
     // windows come later.
     void ShowWay(int way, bool shown);
-    // Presses a way in: posts its mode request to the main window.
+    // Presses a way in (either of its two buttons): posts its mode request to the main window.
     void Press(int way);
 
 private:
@@ -62,7 +62,7 @@ private:
     wxStaticBitmap* m_logo = nullptr;
     wxBitmap m_background;
     wxButton* m_text[kWayCount] = {};
-    wxButton* m_picture[kWayCount] = {};
+    wxStaticBitmap* m_picture[kWayCount] = {};
 };
 
 } // namespace tovarin

@@ -42,8 +42,10 @@ void Screenshot(wxWindow* window, const std::string& name) {
     window->Raise();
     window->Refresh();
     window->Update();
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 10; ++i) {
         wxYield();
+        wxMilliSleep(30);
+    }
     std::filesystem::path folder =
         std::filesystem::path(TOVARIN_BIN_DIR).parent_path() / "screenshots";
     std::filesystem::create_directories(folder);
