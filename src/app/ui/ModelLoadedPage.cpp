@@ -2,6 +2,7 @@
 
 #include "app/LanguageTable.h"
 #include "app/ui/MessageBox.h"
+#include "app/ui/PageLook.h"
 #include "app/ui/ProgramFontSet.h"
 #include "app/ui/SkinPicture.h"
 #include "app/ui/WaitDlg.h"
@@ -32,8 +33,7 @@ wxString FillNumbers(std::string pattern, std::initializer_list<int> numbers) {
     }
     return wxString::FromUTF8(pattern);
 }
-const wxColour kTitleColour(0x2b, 0x3e, 0x50);
-const wxColour kMutedColour(0x6b, 0x7b, 0x8c);
+
 } // namespace
 
 CModelLoadedPage::CModelLoadedPage(wxWindow* parent, DeviceLink* link)
@@ -48,13 +48,13 @@ CModelLoadedPage::CModelLoadedPage(wxWindow* parent, DeviceLink* link)
         model ? wxString::FromUTF8(model->matchedName.empty() ? model->key : model->matchedName)
               : wxString());
     m_name->SetFont(ProgramFontSet::LargerBold());
-    m_name->SetForegroundColour(kTitleColour);
+    m_name->SetForegroundColour(kPageTitleColour);
     m_where = new wxStaticText(this, wxID_ANY, wxString());
-    m_where->SetForegroundColour(kMutedColour);
+    m_where->SetForegroundColour(kPageMutedColour);
     m_summary = new wxStaticText(this, wxID_ANY, wxString());
     m_tabList = new wxStaticText(this, wxID_ANY, wxString());
     m_note = new wxStaticText(this, wxID_ANY, wxString());
-    m_note->SetForegroundColour(kMutedColour);
+    m_note->SetForegroundColour(kPageMutedColour);
 
     auto* text = new wxBoxSizer(wxVERTICAL);
     text->Add(m_name, 0, wxBOTTOM, 6);

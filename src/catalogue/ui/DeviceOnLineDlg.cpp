@@ -2,6 +2,7 @@
 
 #include "app/LanguageTable.h"
 #include "app/Navigation.h"
+#include "app/ui/PageLook.h"
 #include "app/ui/ProgramFontSet.h"
 #include "app/ui/TovarinDlg.h"
 #include "app/ui/WaitDlg.h"
@@ -24,12 +25,6 @@ CDeviceOnLineDlg::UpgradeRunner& Upgrader() {
     return runner;
 }
 
-wxString Text(const char* key, const char* fallback) {
-    return wxString::FromUTF8(LookupText(key, fallback));
-}
-
-const wxColour kTitleColour(0x2b, 0x3e, 0x50);
-const wxColour kMutedColour(0x6b, 0x7b, 0x8c);
 } // namespace
 
 void CDeviceOnLineDlg::SetUpgradeRunner(UpgradeRunner runner) {
@@ -37,21 +32,16 @@ void CDeviceOnLineDlg::SetUpgradeRunner(UpgradeRunner runner) {
 }
 
 CDeviceOnLineDlg::CDeviceOnLineDlg(wxWindow* parent) : wxPanel(parent, wxID_ANY) {
-    SetBackgroundColour(*wxWHITE);
-    SetFont(ProgramFontSet::Dialog());
-    const bool small =
-        wxGetTopLevelParent(parent) && wxGetTopLevelParent(parent)->GetClientSize().x < 1000;
-    m_title = new wxStaticText(this, wxID_ANY, wxString());
-    m_title->SetFont(ProgramFontSet::LargerBold());
-    m_title->SetForegroundColour(kTitleColour);
+    const bool small = PreparePage(this);
+    m_title = MakePageTitle(this);
     m_grid = new CDeviceThumbCtrl(this);
     m_setupInfo = new wxStaticText(this, wxID_ANY, wxString());
-    m_setupInfo->SetForegroundColour(kMutedColour);
+    m_setupInfo->SetForegroundColour(kPageMutedColour);
 
     m_informationLabel = new wxStaticText(this, wxID_ANY, wxString());
-    m_informationLabel->SetForegroundColour(kTitleColour);
+    m_informationLabel->SetForegroundColour(kPageTitleColour);
     m_port = new wxStaticText(this, wxID_ANY, wxString());
-    m_port->SetForegroundColour(kMutedColour);
+    m_port->SetForegroundColour(kPageMutedColour);
     m_information = new wxTextCtrl(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
                                    wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP);
     m_information->SetBackgroundColour(wxColour(0xf4, 0xf7, 0xfa));
@@ -104,13 +94,13 @@ CDeviceOnLineDlg::~CDeviceOnLineDlg() {
 }
 
 void CDeviceOnLineDlg::RefreshTexts() {
-    m_title->SetLabel(Text("ID_DEVICE_DLG_ON_TITLE", "已连接的扫描器"));
-    m_informationLabel->SetLabel(Text("ID_DEVICE_DLG_SYSINFO", "系统信息"));
-    m_configure->SetLabel(Text("ID_DEVICE_DLG_ON_CFG", "设备配置"));
-    m_upgrade->SetLabel(Text("ID_DEVICE_DLG_ON_UPGRADE", "固件升级"));
-    m_refresh->SetLabel(Text("IDREFRESH", "刷新"));
-    m_cannotRead->SetLabel(Text("ID_CANNOT_READ", "无法识读？"));
-    m_setupInfo->SetLabel(Text("ID_SETUPE_INFO", ""));
+    m_title->SetLabel(LangText("ID_DEVICE_DLG_ON_TITLE", "已连接的扫描器"));
+    m_informationLabel->SetLabel(LangText("ID_DEVICE_DLG_SYSINFO", "系统信息"));
+    m_configure->SetLabel(LangText("ID_DEVICE_DLG_ON_CFG", "设备配置"));
+    m_upgrade->SetLabel(LangText("ID_DEVICE_DLG_ON_UPGRADE", "固件升级"));
+    m_refresh->SetLabel(LangText("IDREFRESH", "刷新"));
+    m_cannotRead->SetLabel(LangText("ID_CANNOT_READ", "无法识读？"));
+    m_setupInfo->SetLabel(LangText("ID_SETUPE_INFO", ""));
     m_grid->RefreshTexts();
     Layout();
 }

@@ -3,6 +3,7 @@
 #include "app/LanguageTable.h"
 #include "app/Navigation.h"
 #include "app/ui/MessageBox.h"
+#include "app/ui/PageLook.h"
 #include "app/ui/ProgramFontSet.h"
 #include "app/ui/TovarinDlg.h"
 #include "catalogue/DeviceMnt.h"
@@ -18,21 +19,9 @@
 
 namespace tovarin {
 
-namespace {
-wxString Text(const char* key, const char* fallback) {
-    return wxString::FromUTF8(LookupText(key, fallback));
-}
-const wxColour kTitleColour(0x2b, 0x3e, 0x50);
-} // namespace
-
 CDeviceOutLineDlg::CDeviceOutLineDlg(wxWindow* parent) : wxPanel(parent, wxID_ANY) {
-    SetBackgroundColour(*wxWHITE);
-    SetFont(ProgramFontSet::Dialog());
-    const bool small =
-        wxGetTopLevelParent(parent) && wxGetTopLevelParent(parent)->GetClientSize().x < 1000;
-    m_title = new wxStaticText(this, wxID_ANY, wxString());
-    m_title->SetFont(ProgramFontSet::LargerBold());
-    m_title->SetForegroundColour(kTitleColour);
+    const bool small = PreparePage(this);
+    m_title = MakePageTitle(this);
     m_searchLabel = new wxStaticText(this, wxID_ANY, wxString());
     m_search = new wxTextCtrl(this, wxID_ANY, wxString(), wxDefaultPosition,
                               wxSize(small ? 160 : 220, -1));
@@ -88,9 +77,9 @@ bool CDeviceOutLineDlg::Initialise() {
 }
 
 void CDeviceOutLineDlg::RefreshTexts() {
-    m_title->SetLabel(Text("ID_STRING_OFFLINE", "离线设备"));
-    m_searchLabel->SetLabel(Text("ID_DEVICE_DLG_OUT_FIND", "查找设备"));
-    m_openFile->SetLabel(Text("ID_DEVICE_DLG_OPEN_CFG", "打开配置文件"));
+    m_title->SetLabel(LangText("ID_STRING_OFFLINE", "离线设备"));
+    m_searchLabel->SetLabel(LangText("ID_DEVICE_DLG_OUT_FIND", "查找设备"));
+    m_openFile->SetLabel(LangText("ID_DEVICE_DLG_OPEN_CFG", "打开配置文件"));
     m_models->RefreshTexts();
     Layout();
 }
@@ -143,7 +132,7 @@ void CDeviceOutLineDlg::OpenModel(const CDeviceInfo* model) {
 }
 
 void CDeviceOutLineDlg::OnOpenFile(wxCommandEvent&) {
-    wxFileDialog dialog(this, Text("ID_DEVICE_DLG_OPEN_CFG", "打开配置文件"), wxString(),
+    wxFileDialog dialog(this, LangText("ID_DEVICE_DLG_OPEN_CFG", "打开配置文件"), wxString(),
                         wxString(), "Tova Files (*.xml)|*.xml", wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dialog.ShowModal() != wxID_OK)
         return;
