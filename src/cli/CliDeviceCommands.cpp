@@ -46,6 +46,21 @@ int FrameLimit(const std::optional<std::string>& answer) {
     return error == std::errc() ? value : 0;
 }
 
+// Reply records as a table NAME, STATUS, VALUE or a JSON list.
+void PrintRecords(const CliContext& context, const std::vector<ReplyRecord>& records) {
+    if (context.json) {
+        Json list = Json::array();
+        for (const ReplyRecord& record : records)
+            list.push_back(RecordJson(record));
+        PrintJson(context.out, list);
+        return;
+    }
+    TextTable table({"NAME", "STATUS", "VALUE"});
+    for (const ReplyRecord& record : records)
+        table.AddRow({record.name, StatusText(record.status), record.value});
+    table.Print(context.out);
+}
+
 std::string JoinNames(const std::vector<std::string>& names) {
     std::string text;
     for (const std::string& name : names)
@@ -127,17 +142,7 @@ int RunGet(const CliContext& context, const PortRequest& port,
         }
         results.push_back(std::move(result));
     }
-    if (context.json) {
-        Json list = Json::array();
-        for (const ReplyRecord& record : results)
-            list.push_back(RecordJson(record));
-        PrintJson(context.out, list);
-    } else {
-        TextTable table({"NAME", "STATUS", "VALUE"});
-        for (const ReplyRecord& record : results)
-            table.AddRow({record.name, StatusText(record.status), record.value});
-        table.Print(context.out);
-    }
+    PrintRecords(context, results);
     return refused ? kExitRefused : kExitOk;
 }
 
@@ -220,17 +225,7 @@ int RunSend(const CliContext& context, const PortRequest& port, const std::strin
     const std::vector<ReplyRecord> records = answer ? *answer : transaction.LastRecords();
     if (records.empty())
         return TransactionFailure(context, transaction);
-    if (context.json) {
-        Json list = Json::array();
-        for (const ReplyRecord& record : records)
-            list.push_back(RecordJson(record));
-        PrintJson(context.out, list);
-    } else {
-        TextTable table({"NAME", "STATUS", "VALUE"});
-        for (const ReplyRecord& record : records)
-            table.AddRow({record.name, StatusText(record.status), record.value});
-        table.Print(context.out);
-    }
+    PrintRecords(context, records);
     if (!answer)
         return context.Fail(kExitRefused, connection.PortText() + " refused " +
                                               JoinNames(transaction.ErrorList()));
