@@ -6,6 +6,7 @@
 #include "config/SaveCfg.h"
 #include "device/CommandTransaction.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -44,6 +45,26 @@ int FrameLimit(const std::optional<std::string>& answer) {
     int value = 0;
     auto [end, error] = std::from_chars(answer->data(), answer->data() + answer->size(), value);
     return error == std::errc() ? value : 0;
+}
+
+// The commands in the order they are sent: interface, keyboard port and
+// baud rate last (in that order), as the configuration window sends them,
+// since the scanner may change its line once it has answered them.
+std::vector<std::string> CommunicationLast(const std::vector<std::string>& commands) {
+    static const char* const kLast[] = {"INTERF", "KBWPOR", "232BAD"};
+    auto rank = [](const std::string& command) {
+        std::string name = CommandNameOf(command);
+        for (char& c : name)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        for (int i = 0; i < 3; ++i)
+            if (name == kLast[i])
+                return i + 1;
+        return 0;
+    };
+    std::vector<std::string> ordered = commands;
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [&](const std::string& a, const std::string& b) { return rank(a) < rank(b); });
+    return ordered;
 }
 
 // Reply records as a table NAME, STATUS, VALUE or a JSON list.
@@ -147,12 +168,13 @@ int RunGet(const CliContext& context, const PortRequest& port,
 }
 
 int RunSet(const CliContext& context, const PortRequest& port,
-           const std::vector<std::string>& commands) {
-    for (const std::string& command : commands)
+           const std::vector<std::string>& given) {
+    for (const std::string& command : given)
         if (!IsCommandName(CommandNameOf(command)))
             return context.Fail(kExitUsage, "'" + command +
                                                 "' is not a command (a six-character name, "
                                                 "then the value)");
+    const std::vector<std::string> commands = CommunicationLast(given);
     CZADaruVuzovuMnt manager;
     CliConnection connection(manager);
     if (int code = OpenPort(context, connection, port))

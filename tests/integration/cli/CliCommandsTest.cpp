@@ -176,8 +176,11 @@ TEST(CliDevice, SetGetAndSendAgainstTheScanner) {
     EXPECT_NE(refused.err.find("refused C39ENA"), std::string::npos) << refused.err;
 }
 
-TEST(CliDevice, SetBatchesCommandsWithinTheScannersFrameLimit) {
-    auto scanner = StartScanner("HS300DL", {"--buffer-size", "100"});
+TEST(CliDevice, SetBatchesWithinTheFrameLimitAndChangesTheBaudRateLast) {
+    // A paced line whose scanner ignores frames sent at another speed, as a
+    // real serial line does.
+    auto scanner =
+        StartScanner("HS300DL", {"--buffer-size", "100", "--baud", "115200", "--check-line-speed"});
     ASSERT_TRUE(scanner->Started());
     const std::string pty = scanner->Path();
 
@@ -189,32 +192,41 @@ TEST(CliDevice, SetBatchesCommandsWithinTheScannersFrameLimit) {
     std::map<std::string, std::string> current;
     for (const auto& record : readOut["current"])
         current[record["name"]] = record["value"];
-    std::vector<std::string> commands;
+    std::vector<std::string> toggles;
     for (const auto& record : readOut["ranges"]) {
         const std::string name = record["name"];
-        if (record["value"] == "0|1" && commands.size() < 30 && name.rfind("QRY", 0) != 0)
-            commands.push_back(name + (current[name] == "1" ? "0" : "1"));
+        if (record["value"] == "0|1" && toggles.size() < 30 && name.rfind("QRY", 0) != 0)
+            toggles.push_back(name + (current[name] == "1" ? "0" : "1"));
     }
-    ASSERT_EQ(commands.size(), 30u);
+    ASSERT_EQ(toggles.size(), 30u);
 
     // All of them in one frame are too long for this scanner: it refuses
     // every one, so only batching gets them accepted.
     std::string joined;
-    for (const std::string& command : commands)
+    for (const std::string& command : toggles)
         joined += (joined.empty() ? "" : ";") + command;
     {
         HostPort port(pty);
+        port.SetSpeed(115200);
         const std::string reply = port.Transact(joined);
         EXPECT_NE(reply.find(NAK), std::string::npos) << Visible(reply);
         EXPECT_EQ(reply.find(ACK), std::string::npos) << Visible(reply);
     }
 
-    std::vector<std::string> arguments = {"set", "--port", pty};
-    arguments.insert(arguments.end(), commands.begin(), commands.end());
+    // The baud rate (5: 19200) is given first but sent last: sent first, it
+    // would leave the later batches unheard.
+    std::vector<std::string> arguments = {"set", "--port", pty, "--json", "232BAD5"};
+    arguments.insert(arguments.end(), toggles.begin(), toggles.end());
     CliRun set = RunCli(arguments);
     EXPECT_EQ(set.code, 0) << set.err << set.out;
-    for (const std::string& command : commands)
-        EXPECT_EQ(RawValue(pty, command.substr(0, 6)), command.substr(6)) << command;
+    const nlohmann::json statuses = set.Json();
+    ASSERT_EQ(statuses.size(), 31u);
+    EXPECT_EQ(statuses.back()["command"], "232BAD5");
+    for (const auto& status : statuses)
+        EXPECT_EQ(status["status"], "ACK") << status;
+    for (const std::string& command : toggles)
+        EXPECT_EQ(RawValue(pty, command.substr(0, 6), 19200), command.substr(6)) << command;
+    EXPECT_EQ(RawValue(pty, "232BAD", 19200), "5");
 }
 
 TEST(CliDevice, FaultyScannersEndWithTheirExitStatusPromptly) {

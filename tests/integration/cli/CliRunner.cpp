@@ -111,8 +111,10 @@ std::unique_ptr<SimProcess> StartScanner(const std::string& model,
     return std::make_unique<SimProcess>(arguments);
 }
 
-std::string RawValue(const std::string& pty, const std::string& name) {
+std::string RawValue(const std::string& pty, const std::string& name, int baud) {
     HostPort port(pty);
+    if (baud != 0)
+        port.SetSpeed(baud);
     const std::string reply = port.Transact(name + "*");
     const size_t at = reply.find(name);
     const size_t ack = reply.find(ACK, at);

@@ -39,6 +39,7 @@ std::filesystem::path CliExecutable();
 
 // The value the simulator holds for a setting, asked over the raw line
 // without any of the program's code: the text between the name and ACK.
-std::string RawValue(const std::string& pty, const std::string& name);
+// baud: the host side's line speed (for a simulator that checks it).
+std::string RawValue(const std::string& pty, const std::string& name, int baud = 0);
 
 } // namespace tovarin::test
