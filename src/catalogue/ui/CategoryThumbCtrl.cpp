@@ -1,5 +1,6 @@
 #include "catalogue/ui/CategoryThumbCtrl.h"
 
+#include "app/LanguageTable.h"
 #include "app/ui/ProgramFontSet.h"
 #include "app/ui/SkinPicture.h"
 #include "catalogue/DeviceInfo.h"
@@ -24,6 +25,8 @@ CCategoryThumbCtrl::CCategoryThumbCtrl(wxWindow* parent)
                               wxSize(28, 60), wxBORDER_NONE);
     m_next = new wxButton(this, wxID_ANY, wxString::FromUTF8("›"), wxDefaultPosition,
                           wxSize(28, 60), wxBORDER_NONE);
+    for (wxButton* arrow : {m_previous, m_next})
+        arrow->SetFont(ProgramFontSet::LargerBold());
     m_previous->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { PreviousPage(); });
     m_next->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { NextPage(); });
     auto* row = new wxBoxSizer(wxHORIZONTAL);
@@ -46,6 +49,13 @@ bool CCategoryThumbCtrl::SelectByKey(const std::string& key) {
             return true;
         }
     return false;
+}
+
+void CCategoryThumbCtrl::RefreshTexts() {
+    for (int index = 0; index < ItemCount(); ++index) {
+        auto* category = static_cast<CDeviceCategory*>(ItemValue(index));
+        SetItemCaption(index, wxString::FromUTF8(LookupText(category->langID, category->name)));
+    }
 }
 
 void CCategoryThumbCtrl::OnPagingChanged() {

@@ -21,6 +21,8 @@ public:
     void AddCategory(CDeviceCategory& category);
     // Selects the category with this key and notifies; false when none has it.
     bool SelectByKey(const std::string& key);
+    // Names in the language now in use.
+    void RefreshTexts();
 
 protected:
     void OnPagingChanged() override;

@@ -34,7 +34,7 @@ void CDeviceOnLineDlg::SetUpgradeRunner(UpgradeRunner runner) {
 CDeviceOnLineDlg::CDeviceOnLineDlg(wxWindow* parent) : wxPanel(parent, wxID_ANY) {
     const bool small = PreparePage(this);
     m_title = MakePageTitle(this);
-    m_grid = new CDeviceThumbCtrl(this);
+    m_grid = new CDeviceThumbCtrl(this, small);
     m_setupInfo = new wxStaticText(this, wxID_ANY, wxString());
     m_setupInfo->SetForegroundColour(kPageMutedColour);
 

@@ -28,7 +28,7 @@ CDeviceOutLineDlg::CDeviceOutLineDlg(wxWindow* parent) : wxPanel(parent, wxID_AN
     m_search->SetMaxLength(kMaxSearchLength);
     m_openFile = new wxButton(this, wxID_ANY, wxString());
     m_categories = new CCategoryThumbCtrl(this);
-    m_models = new CDeviceThumbCtrl(this);
+    m_models = new CDeviceThumbCtrl(this, small);
 
     m_search->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { Search(m_search->GetValue()); });
     m_openFile->Bind(wxEVT_BUTTON, &CDeviceOutLineDlg::OnOpenFile, this);
@@ -81,6 +81,7 @@ void CDeviceOutLineDlg::RefreshTexts() {
     m_searchLabel->SetLabel(LangText("ID_DEVICE_DLG_OUT_FIND", "查找设备"));
     m_openFile->SetLabel(LangText("ID_DEVICE_DLG_OPEN_CFG", "打开配置文件"));
     m_models->RefreshTexts();
+    m_categories->RefreshTexts();
     Layout();
 }
 

@@ -12,15 +12,17 @@ namespace tovarin {
 
 namespace {
 const CThumbCtrl::Geometry kGeometry{wxSize(176, 196), wxSize(128, 128), false, false};
-}
+const CThumbCtrl::Geometry kCompactGeometry{wxSize(148, 164), wxSize(96, 96), false, false};
+} // namespace
 
-CDeviceThumbCtrl::CDeviceThumbCtrl(wxWindow* parent)
-    : CThumbCtrl(parent, kSelectedMessage, kDoubleClickedMessage, kGeometry) {
+CDeviceThumbCtrl::CDeviceThumbCtrl(wxWindow* parent, bool compact)
+    : CThumbCtrl(parent, kSelectedMessage, kDoubleClickedMessage,
+                 compact ? kCompactGeometry : kGeometry) {
     auto* canvas = new wxWindow(this, wxID_ANY, wxDefaultPosition, wxSize(360, 210));
     canvas->SetBackgroundColour(*wxWHITE);
     SetCanvas(canvas);
     wxFont caption = ProgramFontSet::Bold();
-    caption.SetPixelSize(wxSize(0, 18));
+    caption.SetPixelSize(wxSize(0, compact ? 15 : 18));
     caption.SetUnderlined(true);
     SetCaptionFont(caption);
 

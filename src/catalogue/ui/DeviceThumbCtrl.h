@@ -17,7 +17,8 @@ public:
     static constexpr int kSelectedMessage = 10445;
     static constexpr int kDoubleClickedMessage = 10447;
 
-    explicit CDeviceThumbCtrl(wxWindow* parent);
+    // compact: smaller cells, for the small window.
+    explicit CDeviceThumbCtrl(wxWindow* parent, bool compact = false);
 
     // An item with the model's picture and the given caption.
     void AddModel(const CDeviceInfo& model, const wxString& caption, void* value);

@@ -223,6 +223,13 @@ void CThumbCtrl::DrawItem(wxDC& dc, const Item& item, const wxRect& cell, bool s
                  wxALIGN_CENTER);
 }
 
+void CThumbCtrl::SetItemCaption(int index, const wxString& caption) {
+    if (index < 0 || index >= ItemCount())
+        return;
+    m_items[static_cast<size_t>(index)].caption = caption;
+    m_canvas->Refresh();
+}
+
 void CThumbCtrl::OnPaint(wxPaintEvent&) {
     wxAutoBufferedPaintDC dc(m_canvas);
     dc.SetBackground(wxBrush(m_canvas->GetBackgroundColour()));

@@ -31,6 +31,7 @@ public:
     int SelectedIndex() const { return m_selected; }
     void* ItemValue(int index) const;
     wxString ItemCaption(int index) const;
+    void SetItemCaption(int index, const wxString& caption);
     void* SelectedValue() const { return ItemValue(m_selected); }
 
     // Selects the item (or none with -1), repaints, and with notify posts the

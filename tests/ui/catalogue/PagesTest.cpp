@@ -307,7 +307,8 @@ TEST_F(PagesTest, SavedConfigurationFiles) {
 }
 
 TEST_F(PagesTest, EveryPageSwitchesLanguage) {
-    Open();
+    Open(wxSize(800, 540));
+    Screenshot(window, "main-page-800x540.png");
     Request(Mode::Offline);
     CDeviceOutLineDlg* offline = window->OfflinePage();
     ASSERT_TRUE(offline);
@@ -318,6 +319,10 @@ TEST_F(PagesTest, EveryPageSwitchesLanguage) {
     EXPECT_EQ(offline->Models()->PagingButton(0)->GetLabel(), wxString::FromUTF8("首页"));
     EXPECT_EQ(window->MainPage()->TextButton(CMainDlg::kOnline)->GetLabel(),
               wxString::FromUTF8("在线设备"));
+    EXPECT_EQ(window->NavigationBar()->FindWindow(NavItem::Offline)->GetLabel(),
+              wxString::FromUTF8("离线设备"));
+    EXPECT_EQ(offline->Categories()->ItemCaption(0), wxString::FromUTF8("手持式扫描器"));
+    Screenshot(window, "offline-page-800x540-cn.png");
 
     Request(Mode::Online);
     ASSERT_TRUE(window->OnlinePage());
