@@ -12,13 +12,13 @@
 #include "app/ui/ProgramFontSet.h"
 #include "app/ui/SingleInstance.h"
 #include "app/ui/WaitDlg.h"
+#include "app/ui/ZorvikBaseDlg.h"
 #include "catalogue/DeviceInfo.h"
 #include "catalogue/ui/DeviceOnLineDlg.h"
 #include "catalogue/ui/DeviceOutLineDlg.h"
 #include "config/SaveCfg.h"
 #include "device/CZADaruVuzovuMnt.h"
 
-#include <wx/accel.h>
 #include <wx/display.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
@@ -73,8 +73,11 @@ CTovarinDlg::CTovarinDlg() : wxFrame(nullptr, wxID_ANY, "Tovarin") {
         wxEVT_MENU, [](wxCommandEvent&) { OpenHelpFile(); }, wxID_HELP);
     Bind(wxEVT_MENU, &CTovarinDlg::OnNavigationItem, this, CNavigationBar::kItemSelectedMessage);
     Bind(wxEVT_MENU, &CTovarinDlg::OnModeRequest, this, kModeRequestMessage);
-    wxAcceleratorEntry help(wxACCEL_NORMAL, WXK_F1, wxID_HELP);
-    SetAcceleratorTable(wxAcceleratorTable(1, &help));
+    // F1 and Ctrl+F work the same on every page as in every dialog.
+    Bind(wxEVT_CHAR_HOOK, [](wxKeyEvent& event) {
+        if (!HandleProgramKey(event))
+            event.Skip();
+    });
 }
 
 wxSize CTovarinDlg::MinimumSizeFor(const wxSize& screen) {

@@ -265,6 +265,24 @@ TEST_F(PagesTest, OfflinePageCategoriesSearchAndOpeningAModel) {
         EXPECT_TRUE(window->NavigationBar()->IsItemShown(item)) << item;
     EXPECT_TRUE(asked.empty());
     Screenshot(window, "offline-configuration.png");
+
+    // Ctrl+F asks for the command search only while a configuration shows.
+    int searches = 0;
+    window->Bind(
+        wxEVT_MENU, [&](wxCommandEvent&) { ++searches; }, CTovarinDlg::kCommandSearchMessage);
+    auto pressCtrlF = [&] {
+        wxKeyEvent key(wxEVT_CHAR_HOOK);
+        key.m_keyCode = 'F';
+        key.SetControlDown(true);
+        window->ProcessWindowEvent(key);
+        wxYield();
+    };
+    pressCtrlF();
+    EXPECT_EQ(searches, 1);
+    window->NavigationBar()->Press(NavItem::Offline);
+    EXPECT_EQ(window->ConfigurationPage(), nullptr);
+    pressCtrlF();
+    EXPECT_EQ(searches, 1);
 }
 
 TEST_F(PagesTest, SavedConfigurationFiles) {
