@@ -1,6 +1,7 @@
 // tovarin-cli's commands that list and talk to scanners, run as a program
 // against simulated scanners: output, exit status, messages and time.
 #include "CliRunner.h"
+#include "cli/CliPort.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -281,6 +282,44 @@ TEST(CliDevice, FaultyScannersEndWithTheirExitStatusPromptly) {
             << run.err;
     }
     EXPECT_FALSE(std::filesystem::exists(out)) << "nothing is written from a silent scanner";
+}
+
+TEST(CliPort, SerialFormatsParse) {
+    struct Case {
+        const char* text;
+        bool valid;
+        int dataBits, parity, stopBits;
+    };
+    const Case cases[] = {
+        {"8N1", true, 8, 0, 0},  {"7E2", true, 7, 2, 2},   {"8o1.5", true, 8, 1, 1},
+        {"5M1", true, 5, 3, 0},  {"6S2", true, 6, 4, 2},   {"9N1", false, 0, 0, 0},
+        {"4N1", false, 0, 0, 0}, {"8X1", false, 0, 0, 0},  {"8N3", false, 0, 0, 0},
+        {"8N", false, 0, 0, 0},  {"8N1 ", false, 0, 0, 0}, {"", false, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        std::optional<cli::SerialFormat> format = cli::ParseSerialFormat(c.text);
+        ASSERT_EQ(format.has_value(), c.valid) << c.text;
+        if (!format)
+            continue;
+        EXPECT_EQ(format->dataBits, c.dataBits) << c.text;
+        EXPECT_EQ(format->parity, c.parity) << c.text;
+        EXPECT_EQ(format->stopBits, c.stopBits) << c.text;
+    }
+}
+
+TEST(CliPort, TheLineSpeedIsDetectedOrTakenFromTheOptions) {
+    // A scanner at 9600 baud that ignores frames sent at another speed.
+    auto scanner = StartScanner("HS200", {"--baud", "9600", "--check-line-speed"});
+    ASSERT_TRUE(scanner->Started());
+    const std::string pty = scanner->Path();
+
+    CliRun detected = RunCli({"get", "--port", pty, "232BAD"});
+    EXPECT_EQ(detected.code, 0) << detected.err;
+    CliRun given = RunCli({"get", "--port", pty, "--baud", "9600", "--format", "8N1", "232BAD"});
+    EXPECT_EQ(given.code, 0) << given.err;
+    CliRun wrong = RunCli({"get", "--port", pty, "--baud", "19200", "232BAD"});
+    EXPECT_EQ(wrong.code, 3);
+    EXPECT_NE(wrong.err.find("no reply to @232BAD*"), std::string::npos) << wrong.err;
 }
 
 TEST(CliDevice, UnknownPortsCouldNotBeUsed) {
