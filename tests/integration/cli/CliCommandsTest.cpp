@@ -234,7 +234,8 @@ TEST(CliDevice, FaultyScannersEndWithTheirExitStatusPromptly) {
     auto silent = StartScanner("HS200", {"--fault", "silent"});
     auto nak = StartScanner("HS200", {"--fault", "nak"});
     auto garbage = StartScanner("HS200", {"--fault", "garbage"});
-    ASSERT_TRUE(silent->Started() && nak->Started() && garbage->Started());
+    auto unplugged = StartScanner("HS300DL", {"--fault", "unplug:2000"});
+    ASSERT_TRUE(silent->Started() && nak->Started() && garbage->Started() && unplugged->Started());
     test::TempFolder folder;
     const std::string file =
         folder
@@ -267,6 +268,8 @@ TEST(CliDevice, FaultyScannersEndWithTheirExitStatusPromptly) {
         // Noise instead of replies.
         {garbage.get(), {"get", "232BAD"}, 3, 3s},
         {garbage.get(), {"send", "--baud", "115200", "QRYSYS"}, 3, 8s},
+        // The line goes away in the middle of the first reply of the read-out.
+        {unplugged.get(), {"read"}, 3, 3s},
     };
     for (const Case& c : cases) {
         std::vector<std::string> arguments = c.arguments;
