@@ -8,6 +8,7 @@
 #include "catalogue/DeviceMnt.h"
 #include "device/CZADaruVuzovuMnt.h"
 
+#include <wx/gdicmn.h>
 #include <wx/image.h>
 
 namespace tovarin {
@@ -52,6 +53,9 @@ bool CTovarinApp::OnInit() {
         return true;
     }
     SetTopWindow(window);
+    // The whole work area first: without a window manager (a virtual
+    // display) maximising does nothing.
+    window->SetSize(wxGetClientDisplayRect());
     window->Maximize();
     window->Show();
     if (g_onlineAtStart)

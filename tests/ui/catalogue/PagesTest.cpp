@@ -24,6 +24,7 @@
 #include "device/CZADaruVuzovuMnt.h"
 #include "support/TempFolder.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -400,6 +401,45 @@ TEST(LinkModels, ProductNameDecidesAndPlaceholdersStandIn) {
     GiveLinkModel(none, empty);
     EXPECT_FALSE(none.model);
     EXPECT_FALSE(none.HasModel());
+}
+
+} // namespace
+} // namespace tovarin
+
+namespace tovarin {
+namespace {
+
+TEST(DemoSimulator, StartsOnePtyPerModelExportsThemAndStopsEveryProcess) {
+    ::setenv("TOVARIN_SERIAL_PORTS", "/dev/ttyFOO", 1);
+    std::vector<pid_t> started;
+    {
+        DemoSimulator demo;
+        ASSERT_TRUE(demo.Start(Simulator(), DemoSimulator::DefaultModels(),
+                               std::filesystem::path(TOVARIN_DATA_DIR) / "Config"))
+            << demo.Error();
+        ASSERT_EQ(demo.Ports().size(), 2u);
+        EXPECT_NE(demo.Ports()[0], demo.Ports()[1]);
+        for (const std::string& port : demo.Ports())
+            EXPECT_TRUE(std::filesystem::exists(port)) << port;
+        demo.ExportPorts();
+        EXPECT_EQ(std::string(std::getenv("TOVARIN_SERIAL_PORTS")),
+                  demo.Ports()[0] + ":" + demo.Ports()[1] + ":/dev/ttyFOO");
+        started = demo.Processes();
+        demo.Stop();
+        EXPECT_TRUE(demo.Processes().empty());
+    }
+    for (pid_t pid : started)
+        EXPECT_NE(::kill(pid, 0), 0) << "simulator " << pid << " was left running";
+    ::unsetenv("TOVARIN_SERIAL_PORTS");
+
+    DemoSimulator missing;
+    EXPECT_FALSE(missing.Start("/nonexistent/tovarin-scanner-sim", {"HS200"}, "/tmp"));
+    EXPECT_NE(missing.Error().find("/nonexistent/tovarin-scanner-sim"), std::string::npos);
+    // A model the simulator cannot play: it ends without a pty, and says so.
+    DemoSimulator unknown;
+    EXPECT_FALSE(unknown.Start(Simulator(), {"NO-SUCH-MODEL"},
+                               std::filesystem::path(TOVARIN_DATA_DIR) / "Config"));
+    EXPECT_NE(unknown.Error().find("NO-SUCH-MODEL"), std::string::npos) << unknown.Error();
 }
 
 } // namespace
