@@ -220,6 +220,36 @@ TEST_F(PagesTest, NoScannerLeavesAnEmptyList) {
     EXPECT_TRUE(asked.empty());
 }
 
+TEST_F(PagesTest, BrokenOrEmptyCataloguesLeaveThePagesEmpty) {
+    Plug({"HS200"});
+    Open();
+    // Without categories: both pages stay empty, without a message.
+    folder.Write("Config/devicesinfo.xml", "<Devices><Other/></Devices>");
+    Request(Mode::Online);
+    ASSERT_TRUE(window->OnlinePage());
+    EXPECT_EQ(window->OnlinePage()->Grid()->ItemCount(), 0) << "a scanner without any model";
+    Request(Mode::Offline);
+    ASSERT_TRUE(window->OfflinePage());
+    EXPECT_EQ(window->OfflinePage()->Categories()->ItemCount(), 0);
+    EXPECT_EQ(window->OfflinePage()->Models()->ItemCount(), 0);
+    EXPECT_TRUE(asked.empty());
+
+    // A catalogue that cannot be read: the offline page says so and the main
+    // page stays; the online list stays empty, silently.
+    folder.Write("Config/devicesinfo.xml", "<Devices><Category");
+    Request(Mode::Offline);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].rfind("The device catalogue could not be loaded.", 0), 0u) << asked[0];
+    EXPECT_NE(asked[0].find("devicesinfo.xml"), std::string::npos);
+    EXPECT_EQ(window->OfflinePage(), nullptr);
+    EXPECT_EQ(window->Mode(), Mode::Main);
+    EXPECT_EQ(window->CurrentPage(), window->MainPage());
+    Request(Mode::Online);
+    ASSERT_TRUE(window->OnlinePage());
+    EXPECT_EQ(window->OnlinePage()->Grid()->ItemCount(), 0);
+    EXPECT_EQ(asked.size(), 1u);
+}
+
 TEST_F(PagesTest, OfflinePageCategoriesSearchAndOpeningAModel) {
     Open();
     window->MainPage()->Press(CMainDlg::kOffline);
