@@ -1,7 +1,7 @@
 // Opening the largest model offline: the model file, pageinfo.xml (with the
 // merge) and maincfg.xml (with the tab icons) as the configuration window
 // loads them, against pugixml merely parsing the same three files. Prints
-// the medians of seven runs of each and their ratio; the aim is at most
+// the medians of seven runs of each, taken in turns, and their ratio; the aim is at most
 // 2.0. Run from build/bin: ./bench_config_load
 #include "app/AppEnvironment.h"
 #include "app/LanguageTable.h"
@@ -14,10 +14,12 @@
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -88,28 +90,27 @@ BENCHMARK(LoadOffline)
     ->Repetitions(7)
     ->ReportAggregatesOnly(true);
 
+// Collects the CPU time of every run by benchmark name.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
-    bool ReportContext(const Context& context) override {
-        return ConsoleReporter::ReportContext(context);
-    }
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const auto& run : runs) {
-            // The median of the repetitions is compared.
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")
-                continue;
             std::string name = run.benchmark_name();
-            m_times[name.substr(0, name.find('/'))] = run.GetAdjustedCPUTime();
+            m_times[name.substr(0, name.find('/'))].push_back(run.GetAdjustedCPUTime());
         }
         ConsoleReporter::ReportRuns(runs);
     }
-    double Time(const std::string& name) const {
+    double Median(const std::string& name) const {
         auto found = m_times.find(name);
-        return found == m_times.end() ? 0 : found->second;
+        if (found == m_times.end() || found->second.empty())
+            return 0;
+        std::vector<double> times = found->second;
+        std::sort(times.begin(), times.end());
+        return times[times.size() / 2];
     }
 
 private:
-    std::map<std::string, double> m_times;
+    std::map<std::string, std::vector<double>> m_times;
 };
 
 } // namespace
@@ -131,10 +132,20 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "language %s could not be loaded\n", language);
     }
     benchmark::Initialize(&argc, argv);
+    // The two run in turns, so a change of the machine's load during the
+    // run touches both alike; the medians are compared.
+    for (int turn = 0; turn < 7; ++turn) {
+        benchmark::RegisterBenchmark("ParseOnly", ParseOnly)
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(0.3);
+        benchmark::RegisterBenchmark("LoadOffline", LoadOffline)
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(0.3);
+    }
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    double parse = reporter.Time("ParseOnly");
-    double load = reporter.Time("LoadOffline");
+    double parse = reporter.Median("ParseOnly");
+    double load = reporter.Median("LoadOffline");
     if (parse > 0 && load > 0) {
         double ratio = load / parse;
         std::printf(

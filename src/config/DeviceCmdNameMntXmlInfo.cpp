@@ -2,6 +2,7 @@
 
 #include "app/AppEnvironment.h"
 #include "app/LanguageTable.h"
+#include "config/DefinitionFields.h"
 
 #include <pugixml.hpp>
 
@@ -38,6 +39,10 @@ bool CDeviceCmdNameMntXmlInfo::LoadFile(const std::filesystem::path& file) {
         return false;
     }
     m_commands.clear();
+    size_t count = 0;
+    for (pugi::xml_node node = root.first_child(); node; node = node.next_sibling())
+        ++count;
+    m_commands.reserve(count);
     for (pugi::xml_node node : root.children("Command")) {
         // The entry is made in place; a file of several hundred commands is
         // read on every opening of a model.
@@ -48,25 +53,36 @@ bool CDeviceCmdNameMntXmlInfo::LoadFile(const std::filesystem::path& file) {
         CDeviceCmdNameXmlInfo& entry = slot->second;
         entry.CommandName = slot->first;
         for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
-            std::string_view element = child.name();
             const char* text = child.first_child().value();
-            if (element == "ControlType")
+            switch (DefinitionFieldOf(child.name())) {
+            case DefinitionField::kControlType:
                 entry.ControlType = text;
-            else if (element == "FriendlyText")
+                break;
+            case DefinitionField::kFriendlyText:
                 entry.FriendlyText = text;
-            else if (element == "langID")
+                break;
+            case DefinitionField::kLangId:
                 entry.langID = text;
-            else if (element == "SettingsList") {
+                break;
+            case DefinitionField::kSettingsList:
                 entry.SettingsList = text;
                 entry.SettingsListLangId = child.attribute("langID").value();
-            } else if (element == "Minimum")
+                break;
+            case DefinitionField::kMinimum:
                 entry.Minimum = text;
-            else if (element == "Maximum")
+                break;
+            case DefinitionField::kMaximum:
                 entry.Maximum = text;
-            else if (element == "Default")
+                break;
+            case DefinitionField::kDefault:
                 entry.Default = text;
-            else if (element == "CmdGetLen")
+                break;
+            case DefinitionField::kCmdGetLen:
                 entry.CmdGetLen = text;
+                break;
+            default:
+                break;
+            }
         }
         entry.Value = entry.Default;
         if (!entry.SettingsListLangId.empty()) {

@@ -7,9 +7,9 @@
 #include "config/CmdNameXmlInfo.h"
 
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 namespace tovarin {
 
@@ -32,13 +32,17 @@ public:
     void ClearDeviceValues();
     void Clear() { m_commands.clear(); }
 
-    const std::map<std::string, CDeviceCmdNameXmlInfo>& Commands() const { return m_commands; }
+    const std::unordered_map<std::string, CDeviceCmdNameXmlInfo>& Commands() const {
+        return m_commands;
+    }
     const std::string& LastError() const { return m_lastError; }
 
 private:
     CDeviceCmdNameXmlInfo& Entry(const std::string& name);
 
-    std::map<std::string, CDeviceCmdNameXmlInfo> m_commands;
+    // Hashed: every setting of the pages looks its command up here. The
+    // entries keep their addresses while the registry lives.
+    std::unordered_map<std::string, CDeviceCmdNameXmlInfo> m_commands;
     std::string m_lastError;
 };
 

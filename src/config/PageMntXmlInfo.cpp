@@ -1,6 +1,7 @@
 #include "config/PageMntXmlInfo.h"
 
 #include "app/LanguageTable.h"
+#include "config/DefinitionFields.h"
 #include "config/DeviceCmdNameMntXmlInfo.h"
 #include "config/ValueLists.h"
 
@@ -61,23 +62,33 @@ bool MergeCommand(pugi::xml_node node, CCmdNameXmlInfo& setting, const PageMerge
     // then stored once, translated when it names a language key.
     const char* listText = "";
     for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
-        std::string_view element = child.name();
         const char* text = child.first_child().value();
-        if (element == "CommandName")
+        switch (DefinitionFieldOf(child.name())) {
+        case DefinitionField::kCommandName:
             setting.CommandName = text;
-        else if (element == "FriendlyText")
+            break;
+        case DefinitionField::kFriendlyText:
             setting.FriendlyText = text;
-        else if (element == "ControlType")
+            break;
+        case DefinitionField::kControlType:
             setting.ControlType = text;
-        else if (element == "SettingsList") {
+            break;
+        case DefinitionField::kSettingsList:
             listText = text;
             setting.SettingsListLangId = child.attribute("langID").value();
-        } else if (element == "langID")
+            break;
+        case DefinitionField::kLangId:
             setting.LangId = text;
-        else if (element == "CmdGetLen")
+            break;
+        case DefinitionField::kCmdGetLen:
             setting.CmdGetLen = text;
-        else if (element == "UnSupportSettingsList")
+            break;
+        case DefinitionField::kUnSupportSettingsList:
             setting.UnSupportSettingsList = text;
+            break;
+        default:
+            break;
+        }
     }
 
     CDeviceCmdNameXmlInfo* entry =
