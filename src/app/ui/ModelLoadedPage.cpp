@@ -34,6 +34,16 @@ wxString FillNumbers(std::string pattern, std::initializer_list<int> numbers) {
     return wxString::FromUTF8(pattern);
 }
 
+// The settings of the pages reached through a tab and the tabs below it.
+int SettingsUnder(const CTabNodeXmlInfo& tab) {
+    int count = 0;
+    if (tab.page && tab.page->page)
+        for (const auto& group : tab.page->page->groups)
+            count += static_cast<int>(group->settings.size());
+    for (const auto& child : tab.children)
+        count += SettingsUnder(*child);
+    return count;
+}
 } // namespace
 
 CModelLoadedPage::CModelLoadedPage(wxWindow* parent, DeviceLink* link)
@@ -52,7 +62,7 @@ CModelLoadedPage::CModelLoadedPage(wxWindow* parent, DeviceLink* link)
     m_where = new wxStaticText(this, wxID_ANY, wxString());
     m_where->SetForegroundColour(kPageMutedColour);
     m_summary = new wxStaticText(this, wxID_ANY, wxString());
-    m_tabList = new wxStaticText(this, wxID_ANY, wxString());
+    m_tabList = new wxFlexGridSizer(2, wxSize(24, 4));
     m_note = new wxStaticText(this, wxID_ANY, wxString());
     m_note->SetForegroundColour(kPageMutedColour);
 
@@ -71,6 +81,7 @@ CModelLoadedPage::CModelLoadedPage(wxWindow* parent, DeviceLink* link)
 }
 
 CModelLoadedPage::~CModelLoadedPage() {
+    m_root.reset(); // it points into the page registry
     // The registries belong to one opened configuration.
     CPageMntXmlInfo::Instance().Clear();
     CDeviceCmdNameMntXmlInfo::Instance().Clear();
@@ -102,12 +113,17 @@ bool CModelLoadedPage::Load() {
                         LookupText("ID_DEVICE_LOAD_ERROR", "导入配置文件失败!") + "\n" + m_failure);
         }
     }
-    CTabNodeXmlInfo root;
-    std::string tabs;
-    if (loaded && LoadMainCfg(root)) {
-        for (const auto& tab : root.children) {
+    m_root = std::make_unique<CTabNodeXmlInfo>();
+    if (loaded && LoadMainCfg(*m_root)) {
+        for (const auto& tab : m_root->children) {
             ++m_tabs;
-            tabs += (tabs.empty() ? "" : "  ·  ") + tab->Caption();
+            auto* caption = new wxStaticText(this, wxID_ANY, wxString::FromUTF8(tab->Caption()));
+            auto* count =
+                new wxStaticText(this, wxID_ANY, wxString::Format("%d", SettingsUnder(*tab)));
+            count->SetForegroundColour(kPageMutedColour);
+            m_tabList->Add(caption);
+            m_tabList->Add(count, 0, wxALIGN_RIGHT);
+            m_tabCaptions.push_back(caption);
         }
     }
     m_pages = static_cast<int>(state.Pages().Pages().size());
@@ -118,7 +134,6 @@ bool CModelLoadedPage::Load() {
         m_pending = static_cast<int>(state.LoadedValues().size());
         state.ApplyFileValues();
     }
-    m_tabList->SetLabel(wxString::FromUTF8(tabs));
     RefreshTexts();
     return loaded;
 }

@@ -6,14 +6,18 @@
 // merge runs in the wait dialog.
 #pragma once
 
+#include <memory>
+#include <vector>
 #include <wx/panel.h>
 
+class wxFlexGridSizer;
 class wxStaticBitmap;
 class wxStaticText;
 
 namespace tovarin {
 
 struct DeviceLink;
+class CTabNodeXmlInfo;
 
 class CModelLoadedPage : public wxPanel {
 public:
@@ -44,7 +48,10 @@ private:
     wxStaticText* m_name = nullptr;
     wxStaticText* m_where = nullptr;
     wxStaticText* m_summary = nullptr;
-    wxStaticText* m_tabList = nullptr;
+    // The top row of tabs, each with the number of settings below it.
+    std::unique_ptr<CTabNodeXmlInfo> m_root;
+    wxFlexGridSizer* m_tabList = nullptr;
+    std::vector<wxStaticText*> m_tabCaptions;
     wxStaticText* m_note = nullptr;
 };
 

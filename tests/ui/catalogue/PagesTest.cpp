@@ -380,6 +380,15 @@ TEST_F(PagesTest, EveryPageSwitchesLanguage) {
     EXPECT_EQ(window->OnlinePage()->ConfigureButton()->GetLabel(), "Configure");
     EXPECT_EQ(window->OnlinePage()->RefreshButton()->GetLabel(), "Refresh");
 
+    Request(Mode::OfflineConfig,
+            const_cast<CDeviceInfo*>(CDeviceMnt::Instance().ModelByKey("HS110")));
+    ASSERT_TRUE(window->ConfigurationPage());
+    EXPECT_NE(window->ConfigurationPage()->SummaryText().Find("pages with"), wxNOT_FOUND);
+    ASSERT_TRUE(window->MainPage()->SwitchLanguage(1));
+    EXPECT_NE(window->ConfigurationPage()->SummaryText().Find(wxString::FromUTF8("个页面")),
+              wxNOT_FOUND);
+    ASSERT_TRUE(window->MainPage()->SwitchLanguage(0));
+
     CSetupnDlg setup(window);
     EXPECT_EQ(setup.GetTitle(), "SETUPN");
     EXPECT_NE(setup.BodyText().Find("SETUPE or SETUPN"), wxNOT_FOUND);
