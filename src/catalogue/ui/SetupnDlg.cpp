@@ -24,7 +24,6 @@ CSetupnDlg::CSetupnDlg(wxWindow* parent) : CZorvikBaseDlg(parent, "SETUPN") {
         "5. 点击“刷新”重新查找设备。\n"
         "仍然无法识读时, 请在离线设备中选择型号, 生成设置码后让扫描器直接识读。");
     m_body = new wxStaticText(this, wxID_ANY, wxString::FromUTF8(body));
-    m_body->Wrap(520);
     auto* close = new wxButton(this, wxID_OK, wxString::FromUTF8(LookupText("IDOK", "确定")));
     close->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(wxID_OK); });
 
@@ -32,8 +31,17 @@ CSetupnDlg::CSetupnDlg(wxWindow* parent) : CZorvikBaseDlg(parent, "SETUPN") {
     column->Add(title, 0, wxALL, 16);
     column->Add(m_body, 0, wxLEFT | wxRIGHT, 16);
     column->Add(close, 0, wxALL | wxALIGN_RIGHT, 16);
-    SetSizerAndFit(column);
-    title->SetFont(ProgramFontSet::LargerBold());
+    SetSizer(column);
+    // The program font on everything, then the title's larger one, and the
+    // size for the fonts in use.
+    auto fit = [this, title] {
+        ApplyProgramFont();
+        title->SetFont(ProgramFontSet::LargerBold());
+        m_body->Wrap(520);
+        Fit();
+    };
+    fit();
+    Bind(wxEVT_INIT_DIALOG, [fit](wxInitDialogEvent&) { fit(); });
     CentreOnParent();
 }
 

@@ -392,6 +392,9 @@ TEST_F(PagesTest, EveryPageSwitchesLanguage) {
     CSetupnDlg setup(window);
     EXPECT_EQ(setup.GetTitle(), "SETUPN");
     EXPECT_NE(setup.BodyText().Find("SETUPE or SETUPN"), wxNOT_FOUND);
+    setup.Show();
+    Screenshot(&setup, "setupn-dialog.png");
+    setup.Hide();
 }
 
 // The model a scanner gets: its own product name decides; the placeholder
