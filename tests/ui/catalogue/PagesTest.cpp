@@ -196,6 +196,35 @@ TEST_F(PagesTest, AScannerWhoseReadOutFailsReturnsToTheListWithTheMessage) {
     EXPECT_FALSE(CSaveCfg::GetInstance().Online());
 }
 
+TEST_F(PagesTest, UpgradeOpensTheScannerForTheUpgradeWindowAndClosesItAfter) {
+    Plug({"HS300DL"});
+    std::vector<std::string> upgraded;
+    bool openDuring = false;
+    CDeviceOnLineDlg::SetUpgradeRunner([&](wxWindow*, DeviceLink& link) {
+        upgraded.push_back(link.productName);
+        openDuring = CZADaruVuzovuMnt::Instance().CurrentDevice() == &link;
+    });
+    Open();
+    Request(Mode::Online);
+    CDeviceOnLineDlg* page = window->OnlinePage();
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(page->UpgradeButton()->IsShown());
+    EXPECT_TRUE(page->UpgradeButton()->IsEnabled());
+    page->Upgrade();
+    CDeviceOnLineDlg::SetUpgradeRunner({});
+    EXPECT_EQ(upgraded, (std::vector<std::string>{"ZVS-HS300DL"}));
+    EXPECT_TRUE(openDuring);
+    EXPECT_FALSE(CZADaruVuzovuMnt::Instance().IsOpen());
+
+    // A scanner that cannot be opened is left alone.
+    CDeviceOnLineDlg::SetUpgradeRunner([&](wxWindow*, DeviceLink&) { upgraded.push_back("x"); });
+    scanners.Stop();
+    page->Upgrade();
+    CDeviceOnLineDlg::SetUpgradeRunner({});
+    EXPECT_EQ(upgraded.size(), 1u);
+    EXPECT_TRUE(asked.empty());
+}
+
 TEST_F(PagesTest, MoreScannersThanFitArePaged) {
     Plug({"HS200", "PR520", "EM20", "HS110", "EM30", "HS300DL", "PR500"});
     Open(wxSize(800, 540));
