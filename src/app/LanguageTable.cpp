@@ -1,5 +1,7 @@
 #include "app/LanguageTable.h"
 
+#include "app/XmlFile.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cctype>
@@ -24,10 +26,8 @@ std::string FirstChildText(const pugi::xml_node& node) {
 
 // A document whose root element is "language" and has children.
 bool LoadLanguageDocument(pugi::xml_document& document, const std::filesystem::path& file) {
-    if (!document.load_file(file.c_str(), pugi::parse_default, pugi::encoding_utf8))
-        return false;
-    pugi::xml_node root = document.document_element();
-    return std::string(root.name()) == "language" && root.first_child();
+    std::string ignored; // start-up reports its own message
+    return LoadXmlRoot(document, file, "language", RootContent::MustHaveChildren, ignored);
 }
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "app/AppEnvironment.h"
 #include "app/LanguageTable.h"
+#include "app/XmlFile.h"
 
 #include <algorithm>
 #include <cctype>
@@ -54,16 +55,10 @@ bool CDeviceMnt::Load() {
 
 bool CDeviceMnt::LoadFile(const std::filesystem::path& file) {
     pugi::xml_document document;
-    pugi::xml_parse_result parsed = document.load_file(file.c_str());
-    if (!parsed) {
-        m_lastError = file.string() + ": " + parsed.description();
+    pugi::xml_node root =
+        LoadXmlRoot(document, file, "Devices", RootContent::MustHaveChildren, m_lastError);
+    if (!root)
         return false;
-    }
-    pugi::xml_node root = document.document_element();
-    if (std::string_view(root.name()) != "Devices" || !root.first_child()) {
-        m_lastError = file.string() + ": the root element must be a non-empty \"Devices\"";
-        return false;
-    }
     std::vector<std::unique_ptr<CDeviceCategory>> categories;
     for (pugi::xml_node node : root.children("Category")) {
         auto category = std::make_unique<CDeviceCategory>();

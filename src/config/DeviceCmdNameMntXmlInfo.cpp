@@ -2,6 +2,7 @@
 
 #include "app/AppEnvironment.h"
 #include "app/LanguageTable.h"
+#include "app/XmlFile.h"
 #include "config/DefinitionFields.h"
 
 #include <pugixml.hpp>
@@ -28,16 +29,10 @@ void CDeviceCmdNameMntXmlInfo::DeleteInstance() {
 
 bool CDeviceCmdNameMntXmlInfo::LoadFile(const std::filesystem::path& file) {
     pugi::xml_document document;
-    pugi::xml_parse_result parsed = document.load_file(file.c_str());
-    if (!parsed) {
-        m_lastError = file.string() + ": " + parsed.description();
+    pugi::xml_node root =
+        LoadXmlRoot(document, file, "DeviceConfiguration", RootContent::MayBeEmpty, m_lastError);
+    if (!root)
         return false;
-    }
-    pugi::xml_node root = document.document_element();
-    if (std::string_view(root.name()) != "DeviceConfiguration") {
-        m_lastError = file.string() + ": the root element is not \"DeviceConfiguration\"";
-        return false;
-    }
     m_commands.clear();
     size_t count = 0;
     for (pugi::xml_node node = root.first_child(); node; node = node.next_sibling())

@@ -1,6 +1,7 @@
 #include "config/PageMntXmlInfo.h"
 
 #include "app/LanguageTable.h"
+#include "app/XmlFile.h"
 #include "config/DefinitionFields.h"
 #include "config/DeviceCmdNameMntXmlInfo.h"
 #include "config/ValueLists.h"
@@ -261,16 +262,10 @@ void CPageMntXmlInfo::DeleteInstance() {
 
 bool CPageMntXmlInfo::LoadFile(const std::filesystem::path& file, const PageMergeContext& context) {
     pugi::xml_document document;
-    pugi::xml_parse_result parsed = document.load_file(file.c_str());
-    if (!parsed) {
-        m_lastError = file.string() + ": " + parsed.description();
+    pugi::xml_node root =
+        LoadXmlRoot(document, file, "Pages", RootContent::MayBeEmpty, m_lastError);
+    if (!root)
         return false;
-    }
-    pugi::xml_node root = document.document_element();
-    if (std::string_view(root.name()) != "Pages") {
-        m_lastError = file.string() + ": the root element is not \"Pages\"";
-        return false;
-    }
     m_pages.clear();
     ListTranslations lists;
     for (pugi::xml_node pageNode : root.children("Page")) {

@@ -2,6 +2,7 @@
 
 #include "app/AppEnvironment.h"
 #include "app/LanguageTable.h"
+#include "app/XmlFile.h"
 #include "config/PageMntXmlInfo.h"
 
 #include <pugixml.hpp>
@@ -74,16 +75,10 @@ std::string CTabNodeXmlInfo::Caption() const {
 
 bool CTabNodeXmlInfo::LoadFile(const std::filesystem::path& file, CPageMntXmlInfo& pages) {
     pugi::xml_document document;
-    pugi::xml_parse_result parsed = document.load_file(file.c_str());
-    if (!parsed) {
-        m_lastError = file.string() + ": " + parsed.description();
+    pugi::xml_node root =
+        LoadXmlRoot(document, file, "MainCfg", RootContent::MustHaveChildren, m_lastError);
+    if (!root)
         return false;
-    }
-    pugi::xml_node root = document.document_element();
-    if (std::string_view(root.name()) != "MainCfg" || !root.first_child()) {
-        m_lastError = file.string() + ": the root element must be a non-empty \"MainCfg\"";
-        return false;
-    }
     children.clear();
     for (pugi::xml_node child : root.children()) {
         std::string_view element = child.name();

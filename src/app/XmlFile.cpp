@@ -1,0 +1,24 @@
+#include "app/XmlFile.h"
+
+namespace tovarin {
+
+pugi::xml_node LoadXmlRoot(pugi::xml_document& document, const std::filesystem::path& file,
+                           std::string_view rootName, RootContent content, std::string& error) {
+    pugi::xml_parse_result parsed = document.load_file(file.c_str());
+    if (!parsed) {
+        error = file.string() + ": " + parsed.description();
+        return {};
+    }
+    pugi::xml_node root = document.document_element();
+    if (std::string_view(root.name()) != rootName) {
+        error = file.string() + ": the root element is not \"" + std::string(rootName) + "\"";
+        return {};
+    }
+    if (content == RootContent::MustHaveChildren && !root.first_child()) {
+        error = file.string() + ": the \"" + std::string(rootName) + "\" element is empty";
+        return {};
+    }
+    return root;
+}
+
+} // namespace tovarin
