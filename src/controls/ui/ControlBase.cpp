@@ -1,0 +1,251 @@
+#include "controls/ui/ControlBase.h"
+
+#include "app/LanguageTable.h"
+#include "config/ValueLists.h"
+
+#include <algorithm>
+#include <set>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+namespace tovarin {
+
+wxDEFINE_EVENT(EVT_SETTING_ROWS_CHANGED, wxCommandEvent);
+
+namespace {
+
+constexpr unsigned kFirstControlId = 1000;
+
+struct IdPool {
+    std::set<unsigned> used;
+    unsigned lowestFree = kFirstControlId; // nothing below is free
+};
+
+IdPool& Pool() {
+    static IdPool pool;
+    return pool;
+}
+
+bool Reserved(unsigned id) {
+    return id >= static_cast<unsigned>(wxID_LOWEST) && id <= static_cast<unsigned>(wxID_HIGHEST);
+}
+
+} // namespace
+
+unsigned AllocateControlId() {
+    IdPool& pool = Pool();
+    unsigned id = pool.lowestFree;
+    while (pool.used.count(id) || Reserved(id))
+        ++id;
+    pool.used.insert(id);
+    pool.lowestFree = id + 1;
+    return id;
+}
+
+int32_t NumberOf(const std::string& value) {
+    return ParseDecimal(value);
+}
+
+wxString Wx(const std::string& text) {
+    return wxString::FromUTF8(text);
+}
+
+std::string Utf8(const wxString& text) {
+    return text.utf8_string();
+}
+
+CControlBase::CControlBase() = default;
+
+CControlBase::~CControlBase() {
+    m_alive.reset();
+    // Caption and help line first, then the main window, then the rest.
+    std::vector<wxWindow*> order;
+    if (m_label)
+        order.push_back(m_label.get());
+    if (m_helpText)
+        order.push_back(m_helpText.get());
+    if (m_mainWindow)
+        order.push_back(m_mainWindow.get());
+    for (auto& window : m_owned)
+        if (window && std::find(order.begin(), order.end(), window.get()) == order.end())
+            order.push_back(window.get());
+    for (wxWindow* window : order)
+        window->Destroy();
+}
+
+void CControlBase::Place(wxWindow* page, CCmdNameXmlInfo* record, CGroupNameXmlInfo* group, int x,
+                         int y, int width) {
+    m_parent = page;
+    m_record = record;
+    m_group = group;
+    m_left = x;
+    m_top = 0;
+    m_right = width;
+    m_bottom = m_height;
+    m_yOffset = y;
+}
+
+const std::string* CControlBase::ValueOf(int which) const {
+    if (!m_record)
+        return nullptr;
+    switch (which) {
+    case kCurrent:
+        return &m_record->CurrentValue;
+    case kDefault:
+        return &m_record->DefaultValue;
+    case kNew:
+        return &m_record->NewValue;
+    default:
+        return nullptr;
+    }
+}
+
+unsigned CControlBase::TakeId() {
+    m_lastControlId = AllocateControlId();
+    return m_lastControlId;
+}
+
+void CControlBase::CreateCaption() {
+    CreateCaption(m_record ? m_record->Caption() : std::string());
+}
+
+void CControlBase::CreateCaption(const std::string& text) {
+    unsigned id = TakeId();
+    m_label = new wxStaticText(m_parent, static_cast<int>(id), Wx(text), wxPoint(m_left, RowY()),
+                               wxSize(-1, m_bottom - m_top),
+                               wxALIGN_RIGHT | wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END);
+    Own(m_label.get());
+}
+
+void CControlBase::CreateHelpLine(const std::string& text) {
+    unsigned id = TakeId();
+    if (text.empty())
+        return;
+    m_helpText = new wxStaticText(m_parent, static_cast<int>(id), Wx(text), wxPoint(m_left, RowY()),
+                                  wxDefaultSize, wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END);
+    m_helpText->SetForegroundColour(wxColour(0x6b, 0x7b, 0x8c));
+    Own(m_helpText.get());
+}
+
+void CControlBase::ApplyPageFont() {
+    if (!m_parent)
+        return;
+    for (auto& window : m_owned)
+        if (window)
+            window->SetFont(m_parent->GetFont());
+}
+
+bool CControlBase::Show(bool visible) {
+    for (auto& window : m_owned)
+        if (window)
+            window->Show(visible);
+    return true;
+}
+
+int CControlBase::PageWidth() const {
+    return m_parent ? m_parent->GetClientSize().x : m_right - m_left;
+}
+
+int CControlBase::MainHeight(wxWindow* window) const {
+    int height = m_bottom - m_top;
+    if (m_label) {
+        wxFont font = window->GetFont();
+        height = font.IsOk() ? window->GetCharHeight() + 4 : 24;
+    }
+    return std::max(height, window->GetBestSize().y);
+}
+
+void CControlBase::PlaceCaption(int x, int width, int widgetY, int widgetHeight) {
+    if (!m_label)
+        return;
+    int textHeight = m_label->GetBestSize().y;
+    m_label->SetSize(x, widgetY + (widgetHeight - textHeight) / 2, std::max(width, 0), textHeight);
+}
+
+int CControlBase::Layout() {
+    const int width = PageWidth();
+    m_right = m_left + width;
+    const int column = (width - 40) / 3;
+    const int y = RowY();
+    int mainY = y, mainHeight = m_bottom - m_top;
+    if (m_mainWindow) {
+        mainHeight = MainHeight(m_mainWindow.get());
+        m_mainWindow->SetSize(m_left + column, y, std::max(column, 0), mainHeight);
+    }
+    if (m_label) {
+        if (m_mainWindow)
+            PlaceCaption(m_left + 10, column - 20, mainY, mainHeight);
+        else
+            m_label->SetSize(m_left + 10, y, std::max(column - 20, 0), m_bottom - m_top);
+    }
+    if (m_helpText) {
+        int x = m_left + 2 * column + 10;
+        int textHeight = m_helpText->GetBestSize().y;
+        m_helpText->SetSize(x, mainY + (mainHeight - textHeight) / 2, std::max(m_right - 10 - x, 0),
+                            textHeight);
+        return 0;
+    }
+    return m_right - 10;
+}
+
+void CControlBase::MoveTo(int y) {
+    m_yOffset = y;
+    Layout();
+}
+
+void CControlBase::ShowValue(int which) {
+    const std::string* value = ValueOf(which);
+    wxWindow* main = GetMainWindow();
+    if (!value || !main)
+        return;
+    if (auto* text = dynamic_cast<wxTextCtrl*>(main))
+        text->ChangeValue(Wx(*value));
+    else
+        main->SetLabel(Wx(*value));
+}
+
+bool CControlBase::Create() {
+    return true;
+}
+
+bool CControlBase::AddToolTips() {
+    if (!m_record || !m_parent)
+        return false;
+    wxString name = Wx(m_record->CommandName);
+    if (m_label)
+        m_label->SetToolTip(name);
+    if (wxWindow* main = GetMainWindow())
+        main->SetToolTip(name);
+    if (m_helpText && !m_record->DefaultValue.empty())
+        m_helpText->SetToolTip(
+            Wx(LookupText("ID_DEFAULT", "Default") + ": " + m_record->DefaultText));
+    return true;
+}
+
+wxWindow* CControlBase::GetMainWindow() const {
+    return m_mainWindow.get();
+}
+
+void CControlBase::SetFocus() {
+    if (wxWindow* main = GetMainWindow())
+        main->SetFocus();
+}
+
+void CControlBase::MarkError() {
+    wxWindow* main = GetMainWindow();
+    if (!main)
+        return;
+    main->SetFocus();
+    if (auto* text = dynamic_cast<wxTextCtrl*>(main))
+        text->SelectAll();
+}
+
+void CControlBase::RelayoutPage() {
+    if (!m_parent)
+        return;
+    wxCommandEvent event(EVT_SETTING_ROWS_CHANGED);
+    event.SetEventObject(m_parent);
+    m_parent->GetEventHandler()->ProcessEvent(event);
+}
+
+} // namespace tovarin

@@ -1,0 +1,38 @@
+// The rows of one settings page in a scrolled window: a title row per group
+// (collapse button included) and one setting control per setting, stacked
+// group after group; placed again on resize, scroll and collapse. The
+// configuration window shows its pages in it. Ui thread only.
+#pragma once
+
+#include <wx/scrolwin.h>
+
+namespace tovarin {
+
+class CPageXmlInfo;
+
+class CSettingsPageCtrl : public wxScrolledWindow {
+public:
+    CSettingsPageCtrl(wxWindow* parent, CPageXmlInfo& page);
+    // The controls of the page go with the window; the records stay.
+    ~CSettingsPageCtrl() override;
+
+    CPageXmlInfo& Page() const { return m_page; }
+    // Makes the group headers and the setting controls; false when some
+    // setting got no control.
+    bool BuildRows();
+    // Places every group from the top less the scroll position; the scroll
+    // range is the sum of the group heights.
+    void LayoutRows();
+    int RowsHeight() const { return m_rowsHeight; }
+    // The broadcasts of page switching.
+    void PageShown();
+    void PageHidden();
+
+private:
+    void ReleaseControls();
+    CPageXmlInfo& m_page;
+    int m_rowsHeight = 0;
+    bool m_built = false;
+};
+
+} // namespace tovarin
