@@ -42,12 +42,25 @@ bool CSaveCfg::ReadDeviceSettings(DeviceLink& link) {
     CommandChannel& channel = Channel();
     if (!channel.OpenLink(link))
         return false;
+    OutputFile output;
+    const std::string setupCommand = m_setupCommand;
+    // A read-out that stops part-way leaves nothing behind: a registry with
+    // current values but no defaults or ranges would pass for a scanner
+    // that was read.
+    auto fail = [&] {
+        output.Write(m_lastReadOut.text);
+        channel.CloseLink();
+        commands.Clear();
+        m_deviceCommandList.clear();
+        m_dataFormatSupported = false;
+        m_setupCommand = setupCommand;
+        return false;
+    };
     auto records = channel.SendQuery("@*", "");
     if (!records) {
         channel.CloseLink();
         return false;
     }
-    OutputFile output;
     std::string supported;
     m_dataFormatSupported = false;
     for (const ReplyRecord& record : *records) {
@@ -66,11 +79,8 @@ bool CSaveCfg::ReadDeviceSettings(DeviceLink& link) {
     output.Separator();
 
     records = channel.SendQuery("@&", "");
-    if (!records) {
-        output.Write(m_lastReadOut.text);
-        channel.CloseLink();
-        return false;
-    }
+    if (!records)
+        return fail();
     for (const ReplyRecord& record : *records) {
         commands.SetDeviceDefault(record.name, record.value);
         output.Line(record.name, record.value);
@@ -79,11 +89,8 @@ bool CSaveCfg::ReadDeviceSettings(DeviceLink& link) {
     output.Separator();
 
     records = channel.SendQuery("@^", "");
-    if (!records) {
-        output.Write(m_lastReadOut.text);
-        channel.CloseLink();
-        return false;
-    }
+    if (!records)
+        return fail();
     for (const ReplyRecord& record : *records) {
         commands.SetDeviceRange(record.name, record.value);
         output.Line(record.name, record.value);

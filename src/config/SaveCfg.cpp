@@ -8,6 +8,7 @@
 #include "config/ValueLists.h"
 #include "device/CZADaruVuzovuMnt.h"
 
+#include <algorithm>
 #include <chrono>
 #include <strings.h>
 #include <thread>
@@ -182,8 +183,16 @@ bool CSaveCfg::SendBatches(const std::vector<std::string>& list, const std::vect
     for (const auto& batch : FormBatches(list, BufferSize(), skip)) {
         if (list.size() > 1 && m_batchPauseMs > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(m_batchPauseMs));
-        if (!Channel().SendCommands(batch))
+        const size_t named = Channel().ErrorList().size();
+        if (!Channel().SendCommands(batch)) {
+            // No reply, a damaged one or a line that went away: whether the
+            // scanner took these commands is unknown, so unless the channel
+            // named them itself (an unwritable frame), they are named here.
+            if (Channel().ErrorList().size() == named)
+                for (const std::string& command : batch)
+                    Channel().AddError(command.substr(0, 6));
             return false;
+        }
     }
     return true;
 }

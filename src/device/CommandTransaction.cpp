@@ -281,7 +281,11 @@ std::optional<ImageReply> CommandTransaction::QueryImage(const std::string& text
         Fail("no image reply to " + text + " from " + PortName());
         return std::nullopt;
     }
-    const std::string_view bytes = m_manager.ReplyBytes();
+    return ParseImageReply(m_manager.ReplyBytes(), sizeFlag, extraFlag);
+}
+
+std::optional<ImageReply> CommandTransaction::ParseImageReply(std::string_view bytes, bool sizeFlag,
+                                                              bool extraFlag) {
     if (bytes.size() < 30) {
         Fail("image reply too short (" + std::to_string(bytes.size()) + " bytes)");
         return std::nullopt;

@@ -63,6 +63,10 @@ public:
     std::optional<std::string> QueryHashValue(const std::string& name, const std::string& suffix);
     // Sends one command and reads an image reply.
     std::optional<ImageReply> QueryImage(const std::string& text, bool sizeFlag, bool extraFlag);
+    // The image data of a received image reply (QueryImage's check of the
+    // header, size field and announced length); failures say why.
+    std::optional<ImageReply> ParseImageReply(std::string_view bytes, bool sizeFlag,
+                                              bool extraFlag);
 
     const std::vector<std::string>& ErrorList() const { return m_errors; }
     void ClearErrors() { m_errors.clear(); }
