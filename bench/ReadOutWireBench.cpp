@@ -5,10 +5,8 @@
 // last line, the ratio to that limit; the aim is at most 1.10.
 // Run from build/bin: ./bench_readout_wire [runs]
 #include "WireBenchSupport.h"
-#include "app/AppEnvironment.h"
 #include "config/DeviceCmdNameMntXmlInfo.h"
 #include "config/SaveCfg.h"
-#include "scanner-sim/SimHarness.h"
 
 #include <chrono>
 #include <cstdio>
@@ -19,23 +17,15 @@ using namespace tovarin::bench;
 
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
-    AppEnvironment::Instance().Initialise({argv[0]});
-    if (const char* folder = std::getenv("TOVARIN_PROGRAM_FOLDER"))
-        AppEnvironment::Instance().SetProgramFolder(folder);
-    const std::string config = AppEnvironment::Instance().Path("Config").string();
-
-    test::SimProcess sim({"--model", "HS300DL", "--config-dir", config, "--baud",
-                          std::to_string(kBaud), "--exit-after", "3600"});
-    if (!sim.Started()) {
-        std::fprintf(stderr, "the simulator did not start\n");
+    auto sim = StartSimulator(argv[0]);
+    if (!sim)
         return 1;
-    }
 
     std::vector<double> measured, limits;
     size_t records = 0;
     for (int run = 0; run < runs; ++run) {
         CZADaruVuzovuMnt manager;
-        DeviceLink& link = manager.AddDevice(SerialLink(sim.Path()));
+        DeviceLink& link = manager.AddDevice(test::SimSerialLink(sim->Path()));
         WireCount count;
         const size_t noList = 0;
         CSaveCfg state(CountingChannel(manager, count, noList));

@@ -6,13 +6,11 @@
 // last line, the ratio to that limit; the aim is at most 1.10.
 // Run from build/bin: ./bench_save_wire [runs]
 #include "WireBenchSupport.h"
-#include "app/AppEnvironment.h"
 #include "config/CmdNameXmlInfo.h"
 #include "config/DeviceCmdNameMntXmlInfo.h"
 #include "config/PageMntXmlInfo.h"
 #include "config/SaveCfg.h"
 #include "faults/ChangeableSettings.h"
-#include "scanner-sim/SimHarness.h"
 
 #include <chrono>
 #include <cstdio>
@@ -29,19 +27,11 @@ constexpr size_t kChanged = 200;
 
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
-    AppEnvironment::Instance().Initialise({argv[0]});
-    if (const char* folder = std::getenv("TOVARIN_PROGRAM_FOLDER"))
-        AppEnvironment::Instance().SetProgramFolder(folder);
-    const std::string config = AppEnvironment::Instance().Path("Config").string();
-
-    test::SimProcess sim({"--model", "HS300DL", "--config-dir", config, "--baud",
-                          std::to_string(kBaud), "--exit-after", "3600"});
-    if (!sim.Started()) {
-        std::fprintf(stderr, "the simulator did not start\n");
+    auto sim = StartSimulator(argv[0]);
+    if (!sim)
         return 1;
-    }
     CZADaruVuzovuMnt manager;
-    DeviceLink& link = manager.AddDevice(SerialLink(sim.Path()));
+    DeviceLink& link = manager.AddDevice(test::SimSerialLink(sim->Path()));
     WireCount count;
     size_t listSize = 0;
     CSaveCfg state(CountingChannel(manager, count, listSize));

@@ -1,10 +1,12 @@
 #include "WireBenchSupport.h"
 
+#include "app/AppEnvironment.h"
 #include "device/CommandTransaction.h"
 #include "faults/ForwardingChannel.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 namespace tovarin::bench {
 
@@ -42,13 +44,19 @@ std::unique_ptr<CommandChannel> CountingChannel(CZADaruVuzovuMnt& manager, WireC
     return channel;
 }
 
-std::unique_ptr<DeviceLink> SerialLink(const std::string& path) {
-    auto link = std::make_unique<DeviceLink>();
-    link->kind = DeviceLink::kSerial;
-    link->serialRecord.port = zvds_serial_port_number(path.c_str());
-    link->serialRecord.baudRate = kBaud;
-    link->serialRecord.dataBits = 8;
-    return link;
+std::unique_ptr<test::SimProcess> StartSimulator(const char* argv0) {
+    AppEnvironment::Instance().Initialise({argv0});
+    if (const char* folder = std::getenv("TOVARIN_PROGRAM_FOLDER"))
+        AppEnvironment::Instance().SetProgramFolder(folder);
+    const std::string config = AppEnvironment::Instance().Path("Config").string();
+    auto sim = std::make_unique<test::SimProcess>(
+        std::vector<std::string>{"--model", "HS300DL", "--config-dir", config, "--baud",
+                                 std::to_string(kBaud), "--exit-after", "3600"});
+    if (!sim->Started()) {
+        std::fprintf(stderr, "the simulator did not start\n");
+        return nullptr;
+    }
+    return sim;
 }
 
 double Median(std::vector<double> values) {

@@ -7,6 +7,8 @@
 #include "config/CommandChannel.h"
 #include "device/CZADaruVuzovuMnt.h"
 #include "device/DeviceLink.h"
+#include "faults/SimLink.h"
+#include "scanner-sim/SimHarness.h"
 
 #include <memory>
 #include <string>
@@ -35,8 +37,10 @@ struct WireCount {
 std::unique_ptr<CommandChannel> CountingChannel(CZADaruVuzovuMnt& manager, WireCount& count,
                                                 const size_t& listSize);
 
-// A serial link to a pty at the benchmark's line speed.
-std::unique_ptr<DeviceLink> SerialLink(const std::string& path);
+// Sets the program folder (beside the executable, or TOVARIN_PROGRAM_FOLDER)
+// and starts the simulator playing HS300DL at the benchmark's line speed;
+// null when it did not start.
+std::unique_ptr<test::SimProcess> StartSimulator(const char* argv0);
 
 double Median(std::vector<double> values);
 

@@ -5,6 +5,7 @@
 // exact points of the transaction sequence.
 #include "ChangeableSettings.h"
 #include "ForwardingChannel.h"
+#include "SimLink.h"
 #include "config/ConfigTestSupport.h"
 #include "config/SaveCfg.h"
 #include "device/CZADaruVuzovuMnt.h"
@@ -25,15 +26,6 @@ namespace {
 using namespace std::chrono_literals;
 using test::ForwardingChannel;
 
-std::unique_ptr<DeviceLink> SerialLink(const std::string& path) {
-    auto link = std::make_unique<DeviceLink>();
-    link->kind = DeviceLink::kSerial;
-    link->serialRecord.port = zvds_serial_port_number(path.c_str());
-    link->serialRecord.baudRate = 115200;
-    link->serialRecord.dataBits = 8;
-    return link;
-}
-
 // A scanner played by the simulator, read out and merged with the pages,
 // with a control FIFO for faults and a hook after every transaction.
 class FaultTest : public ::testing::Test {
@@ -46,7 +38,7 @@ protected:
         arguments.insert(arguments.end(), more.begin(), more.end());
         m_sim = std::make_unique<test::SimProcess>(arguments);
         ASSERT_TRUE(m_sim->Started());
-        m_link = &m_manager.AddDevice(SerialLink(m_sim->Path()));
+        m_link = &m_manager.AddDevice(test::SimSerialLink(m_sim->Path()));
         auto channel = std::make_unique<ForwardingChannel>(MakeTransactionChannel(m_manager));
         m_channel = channel.get();
         m_state = std::make_unique<CSaveCfg>(std::move(channel));
