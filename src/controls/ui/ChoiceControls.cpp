@@ -48,10 +48,9 @@ bool CGroupRadioControl::Create() {
         } else {
             check = item.ValueText == m_record->CurrentValue;
         }
-        // Each button is its own group, so the group can show no choice
-        // at all; the control keeps them exclusive.
-        auto* button = new wxRadioButton(m_parent, static_cast<int>(TakeId()), Wx(item.Label),
-                                         wxDefaultPosition, wxDefaultSize, wxRB_SINGLE);
+        auto* button =
+            new wxRadioButton(m_parent, static_cast<int>(TakeId()), Wx(item.Label),
+                              wxDefaultPosition, wxDefaultSize, m_buttons.empty() ? wxRB_GROUP : 0);
         Own(button);
         size_t index = m_buttons.size();
         On(button, wxEVT_RADIOBUTTON, [this, index](wxCommandEvent&) { Click(index); });
@@ -59,8 +58,16 @@ bool CGroupRadioControl::Create() {
         m_values.push_back(item.ValueText);
         checked.push_back(check);
     }
+    // A radio group always has one button checked; the hidden one stands
+    // for "no choice".
+    m_none = new wxRadioButton(m_parent, wxID_ANY, wxString(), wxDefaultPosition, wxSize(1, 1),
+                               m_buttons.empty() ? wxRB_GROUP : 0);
+    Own(m_none);
+    m_none->Hide();
+    m_none->SetValue(true);
     for (size_t i = 0; i < m_buttons.size(); ++i)
-        m_buttons[i]->SetValue(checked[i]);
+        if (checked[i])
+            m_buttons[i]->SetValue(true);
     SetHeight(34 + 29 * static_cast<int>(m_buttons.size()));
     ApplyPageFont();
     return true;
@@ -87,16 +94,28 @@ bool CGroupRadioControl::AddToolTips() {
     return true;
 }
 
+bool CGroupRadioControl::Show(bool visible) {
+    CControlBase::Show(visible);
+    if (m_none)
+        m_none->Hide();
+    return true;
+}
+
 void CGroupRadioControl::Check(const std::string& value) {
+    bool any = false;
     for (size_t i = 0; i < m_buttons.size(); ++i)
-        m_buttons[i]->SetValue(m_values[i] == value);
+        if (m_values[i] == value && !any) {
+            m_buttons[i]->SetValue(true);
+            any = true;
+        }
+    if (!any && m_none)
+        m_none->SetValue(true);
 }
 
 void CGroupRadioControl::Click(size_t i) {
     if (i >= m_buttons.size())
         return;
-    for (size_t j = 0; j < m_buttons.size(); ++j)
-        m_buttons[j]->SetValue(j == i);
+    m_buttons[i]->SetValue(true);
     if (m_values[i] != m_record->NewValue)
         m_record->SetNewValue(m_values[i], Utf8(m_buttons[i]->GetLabel()));
 }
@@ -229,7 +248,9 @@ void CToggleButtonControl::ShowValue(int which) {
 bool CGroupNameControl::Create() {
     if (!m_group && !m_record)
         return false;
-    std::string text = m_group ? m_group->Title() : m_record->Caption();
+    // A title row of a setting shows its caption; a group's header the
+    // group title.
+    std::string text = m_record ? m_record->Caption() : m_group->Title();
     auto* title = new wxStaticText(m_parent, static_cast<int>(TakeId()), Wx(text));
     m_title = title;
     Own(title);

@@ -18,6 +18,7 @@ class CGroupRadioControl : public CControlBase {
 public:
     CGroupRadioControl() { m_height = 100; }
     bool Create() override;
+    bool Show(bool visible) override;
     int Layout() override;
     bool AddToolTips() override;
     void ShowValue(int which) override;
@@ -31,6 +32,8 @@ private:
     wxWeakRef<wxStaticBox> m_box;
     std::vector<wxRadioButton*> m_buttons;
     std::vector<std::string> m_values;
+    // A hidden last member of the group: checked when no choice matches.
+    wxRadioButton* m_none = nullptr;
 };
 
 // A two-state switch: a drawn slider with the label of its state beside it.

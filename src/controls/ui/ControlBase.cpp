@@ -158,7 +158,7 @@ int CControlBase::MainHeight(wxWindow* window) const {
 void CControlBase::PlaceCaption(int x, int width, int widgetY, int widgetHeight) {
     if (!m_label)
         return;
-    int textHeight = m_label->GetBestSize().y;
+    int textHeight = m_label->GetTextExtent(m_label->GetLabel()).y + 2;
     m_label->SetSize(x, widgetY + (widgetHeight - textHeight) / 2, std::max(width, 0), textHeight);
 }
 
@@ -180,7 +180,7 @@ int CControlBase::Layout() {
     }
     if (m_helpText) {
         int x = m_left + 2 * column + 10;
-        int textHeight = m_helpText->GetBestSize().y;
+        int textHeight = m_helpText->GetTextExtent(m_helpText->GetLabel()).y + 2;
         m_helpText->SetSize(x, mainY + (mainHeight - textHeight) / 2, std::max(m_right - 10 - x, 0),
                             textHeight);
         return 0;

@@ -103,8 +103,9 @@ bool CCodeIDControl::Create() {
         return false;
     auto* list = new CCodeIDListBox(m_parent, static_cast<int>(TakeId()));
     SetMainWindow(list);
-    list->AppendColumn(Wx(m_record->Caption()));
-    list->AppendColumn("value");
+    const int width = std::max(PageWidth() - 20, 90);
+    list->AppendColumn(Wx(m_record->Caption()), wxLIST_FORMAT_LEFT, width / 3);
+    list->AppendColumn("value", wxLIST_FORMAT_LEFT, width - width / 3 - 4);
     auto supported = CCmdNameXmlInfo::SplitList(m_record->DeviceSettingsList);
     CDeviceCmdNameMntXmlInfo& commands = CSaveCfg::GetInstance().Commands();
     for (const auto& item : CCmdNameXmlInfo::ParseSettingsList(m_record->SettingsList, false)) {
@@ -157,10 +158,8 @@ int CCodeIDControl::Layout() {
     m_right = m_left + width;
     if (wxWindow* list = GetMainWindow()) {
         list->SetSize(m_left + 10, RowY(), std::max(width - 20, 0), m_bottom - m_top);
+        // The second column takes what the divider leaves.
         auto* table = List();
-        int first = std::max((width - 20) * 2 / 3, 50);
-        if (table->GetColumnWidth(0) < 60)
-            table->SetColumnWidth(0, first);
         table->SetColumnWidth(1, std::max(width - 24 - table->GetColumnWidth(0), 40));
     }
     return m_right - 10;

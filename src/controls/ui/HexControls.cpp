@@ -40,10 +40,8 @@ int HexLengthOf(const CCmdNameXmlInfo& record) {
 wxString HexAsCharacters(const std::string& text) {
     wxString shown;
     for (uint8_t byte : HexBytes(text)) {
-        if (byte < 32)
-            shown += wxUniChar(0x2400 + byte);
-        else if (byte == 127)
-            shown += wxUniChar(0x2421);
+        if (byte < 32 || byte == 127)
+            shown += wxUniChar(0xB7); // control characters as a middle dot
         else
             shown += wxUniChar(byte);
     }

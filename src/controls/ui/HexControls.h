@@ -43,7 +43,7 @@ private:
 // cached answer of the scanner online.
 int HexLengthOf(const CCmdNameXmlInfo& record);
 // The companion text: each byte as one character (control characters as
-// their visible symbols).
+// a middle dot).
 wxString HexAsCharacters(const std::string& text);
 
 class CEdidHexKayboardControl : public CControlBase {

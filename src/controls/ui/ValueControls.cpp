@@ -120,21 +120,21 @@ CRangeEdit::CRangeEdit(wxWindow* parent, int id, int32_t minimum, int32_t maximu
 
 void CRangeEdit::OnChar(wxKeyEvent& event) {
     int key = event.GetUnicodeKey();
-    if (key == WXK_NONE || key == WXK_BACK || key == '.') {
-        event.Skip(); // arrows, Home, End, Delete and the like
+    if (key == WXK_NONE || key == WXK_BACK) {
+        event.Skip(); // arrows, Home, End, Delete, Backspace and the like
         return;
     }
-    if (key >= '0' && key <= '9') {
+    if ((key >= '0' && key <= '9') || key == '.') {
         long from = 0, to = 0;
         GetSelection(&from, &to);
         wxString text = GetValue();
         text.replace(from, to - from, wxString(static_cast<wxChar>(key)));
-        if (NumberOf(Utf8(text)) > m_maximum) {
+        if (key != '.' && NumberOf(Utf8(text)) > m_maximum) {
             ChangeValue(wxString::Format("%d", m_maximum));
             SetInsertionPointEnd();
             return;
         }
-        event.Skip();
+        Replace(from, to, wxString(static_cast<wxChar>(key)));
         return;
     }
     // Tab, Enter and copy keys keep working; paste and letters do not.
