@@ -27,7 +27,9 @@ TEST(CrashHandler, DumpFileNameUsesCaptionAndLocalTime) {
 
 enum class Fault { NullWrite, Abort, DivideSignal, BusSignal, IllegalSignal };
 
-[[noreturn]] void Crash(Fault fault) {
+// The null write is the fault under test: the sanitizers must let it reach
+// the signal handler.
+[[noreturn]] __attribute__((no_sanitize("undefined", "address"))) void Crash(Fault fault) {
     switch (fault) {
     case Fault::NullWrite: {
         volatile int* nowhere = nullptr;
