@@ -4,10 +4,10 @@
 #include "app/LanguageTable.h"
 #include "app/Navigation.h"
 #include "app/ui/AboutDlg.h"
+#include "app/ui/CmdSearchDlg.h"
 #include "app/ui/HelpFile.h"
 #include "app/ui/MainDlg.h"
 #include "app/ui/MessageBox.h"
-#include "app/ui/ModelLoadedPage.h"
 #include "app/ui/NavigationBar.h"
 #include "app/ui/ProgramFontSet.h"
 #include "app/ui/SingleInstance.h"
@@ -17,6 +17,7 @@
 #include "catalogue/ui/DeviceOnLineDlg.h"
 #include "catalogue/ui/DeviceOutLineDlg.h"
 #include "config/SaveCfg.h"
+#include "config/ui/CfgMainDlg.h"
 #include "device/CZADaruVuzovuMnt.h"
 
 #include <wx/display.h>
@@ -73,6 +74,8 @@ CTovarinDlg::CTovarinDlg() : wxFrame(nullptr, wxID_ANY, "Tovarin") {
         wxEVT_MENU, [](wxCommandEvent&) { OpenHelpFile(); }, wxID_HELP);
     Bind(wxEVT_MENU, &CTovarinDlg::OnNavigationItem, this, CNavigationBar::kItemSelectedMessage);
     Bind(wxEVT_MENU, &CTovarinDlg::OnModeRequest, this, kModeRequestMessage);
+    Bind(wxEVT_MENU, &CTovarinDlg::OnCommandSearch, this, kCommandSearchMessage);
+    Bind(wxEVT_MENU, &CTovarinDlg::OnShowSettingPage, this, CCfgMainDlg::kShowPageMessage);
     // F1 and Ctrl+F work the same on every page as in every dialog.
     Bind(wxEVT_CHAR_HOOK, [](wxKeyEvent& event) {
         if (!HandleProgramKey(event))
@@ -189,7 +192,10 @@ void CTovarinDlg::DestroyPage(wxWindow* page) {
 void CTovarinDlg::DestroyConfigurationPage() {
     if (!m_configPage)
         return;
-    CModelLoadedPage* page = m_configPage;
+    // The search lists settings of this configuration.
+    if (m_search)
+        m_search->Close();
+    CCfgMainDlg* page = m_configPage;
     m_configPage = nullptr;
     m_configMode = 0;
     DestroyPage(page);
@@ -325,11 +331,35 @@ void CTovarinDlg::OpenOnlineConfiguration(DeviceLink* link) {
         return;
     }
     state.SetOnline(true);
-    m_configPage = new CModelLoadedPage(this, link);
-    m_configMode = Mode::OnlineConfig;
+    OpenConfigurationPage(link, Mode::OnlineConfig, NavItem::OnlineConfig);
+}
+
+void CTovarinDlg::OpenConfigurationPage(DeviceLink* link, int mode, int item) {
+    m_configPage = new CCfgMainDlg(this, link);
+    m_configMode = mode;
     AddPage(m_configPage);
-    SelectNavigationItem(NavItem::OnlineConfig);
+    SelectNavigationItem(item);
     m_configPage->Load();
+    Layout();
+}
+
+void CTovarinDlg::OnCommandSearch(wxCommandEvent&) {
+    if (!m_configPage || !IsConfigurationMode(m_mode))
+        return;
+    if (!m_search) {
+        m_search = new CCmdSearchDlg(this);
+        m_search->showPage = [this](const std::string& page, CCmdNameXmlInfo* setting) {
+            if (m_configPage)
+                m_configPage->ShowPage(page, setting);
+        };
+    }
+    m_search->Open();
+}
+
+void CTovarinDlg::OnShowSettingPage(wxCommandEvent& event) {
+    if (m_configPage)
+        m_configPage->ShowPage(event.GetString().ToStdString(wxConvUTF8),
+                               static_cast<CCmdNameXmlInfo*>(event.GetClientData()));
 }
 
 void CTovarinDlg::OpenOfflineConfiguration(const CDeviceInfo* model) {
@@ -340,11 +370,7 @@ void CTovarinDlg::OpenOfflineConfiguration(const CDeviceInfo* model) {
     CSaveCfg& state = CSaveCfg::GetInstance();
     state.SetDevice(model);
     state.SetSetupCommand(model->setupCommand);
-    m_configPage = new CModelLoadedPage(this, nullptr);
-    m_configMode = Mode::OfflineConfig;
-    AddPage(m_configPage);
-    SelectNavigationItem(NavItem::OfflineConfig);
-    m_configPage->Load();
+    OpenConfigurationPage(nullptr, Mode::OfflineConfig, NavItem::OfflineConfig);
 }
 
 void CTovarinDlg::OnRefreshTexts(wxCommandEvent&) {

@@ -12,7 +12,8 @@ class CMainDlg;
 class CNavigationBar;
 class CDeviceOnLineDlg;
 class CDeviceOutLineDlg;
-class CModelLoadedPage;
+class CCfgMainDlg;
+class CCmdSearchDlg;
 class CDeviceInfo;
 struct DeviceLink;
 
@@ -58,7 +59,8 @@ public:
     wxWindow* CurrentPage() const { return m_currentPage; }
     CDeviceOnLineDlg* OnlinePage() const { return m_onlinePage; }
     CDeviceOutLineDlg* OfflinePage() const { return m_offlinePage; }
-    CModelLoadedPage* ConfigurationPage() const { return m_configPage; }
+    CCfgMainDlg* ConfigurationPage() const { return m_configPage; }
+    CCmdSearchDlg* CommandSearch() const { return m_search; }
 
     // The minimum size for a screen of that size.
     static wxSize MinimumSizeFor(const wxSize& screen);
@@ -78,12 +80,16 @@ private:
     void OpenOnlineConfiguration(DeviceLink* link);
     void OpenOfflineConfiguration(const CDeviceInfo* model);
     bool ConfirmSecondInstance();
+    void OnCommandSearch(wxCommandEvent& event);
+    void OnShowSettingPage(wxCommandEvent& event);
+    void OpenConfigurationPage(DeviceLink* link, int mode, int item);
 
     CMainDlg* m_mainPage = nullptr;
     CNavigationBar* m_navigation = nullptr;
     CDeviceOnLineDlg* m_onlinePage = nullptr;
     CDeviceOutLineDlg* m_offlinePage = nullptr;
-    CModelLoadedPage* m_configPage = nullptr;
+    CCfgMainDlg* m_configPage = nullptr;
+    CCmdSearchDlg* m_search = nullptr;
     int m_configMode = 0; // the mode the configuration page was opened in
     wxWindow* m_currentPage = nullptr;
     int m_mode = 0;

@@ -8,7 +8,6 @@
 #include "app/Navigation.h"
 #include "app/ui/MainDlg.h"
 #include "app/ui/MessageBox.h"
-#include "app/ui/ModelLoadedPage.h"
 #include "app/ui/NavigationBar.h"
 #include "app/ui/SingleInstance.h"
 #include "app/ui/TovarinDlg.h"
@@ -21,6 +20,7 @@
 #include "catalogue/ui/LinkModels.h"
 #include "catalogue/ui/SetupnDlg.h"
 #include "config/SaveCfg.h"
+#include "config/ui/CfgMainDlg.h"
 #include "device/CZADaruVuzovuMnt.h"
 #include "support/TempFolder.h"
 
@@ -154,7 +154,7 @@ TEST_F(PagesTest, OnlinePageListsTwoScannersSelectsTheFirstAndOpensOne) {
     wxYield();
     ASSERT_TRUE(asked.empty()) << asked[0];
     EXPECT_EQ(window->Mode(), Mode::OnlineConfig);
-    CModelLoadedPage* config = window->ConfigurationPage();
+    CCfgMainDlg* config = window->ConfigurationPage();
     ASSERT_TRUE(config);
     EXPECT_TRUE(config->Online());
     EXPECT_GT(config->SettingCount(), 150);
@@ -412,10 +412,11 @@ TEST_F(PagesTest, EveryPageSwitchesLanguage) {
     Request(Mode::OfflineConfig,
             const_cast<CDeviceInfo*>(CDeviceMnt::Instance().ModelByKey("HS110")));
     ASSERT_TRUE(window->ConfigurationPage());
-    EXPECT_NE(window->ConfigurationPage()->SummaryText().Find("pages with"), wxNOT_FOUND);
+    EXPECT_EQ(window->ConfigurationPage()->CommandButton(CCfgMainDlg::kDefault)->GetLabel(),
+              "Restore default");
     ASSERT_TRUE(window->MainPage()->SwitchLanguage(1));
-    EXPECT_NE(window->ConfigurationPage()->SummaryText().Find(wxString::FromUTF8("个页面")),
-              wxNOT_FOUND);
+    EXPECT_EQ(window->ConfigurationPage()->CommandButton(CCfgMainDlg::kDefault)->GetLabel(),
+              wxString::FromUTF8("恢复默认"));
     ASSERT_TRUE(window->MainPage()->SwitchLanguage(0));
 
     CSetupnDlg setup(window);

@@ -1,0 +1,118 @@
+#include "app/ui/CmdSearchDlg.h"
+
+#include "app/LanguageTable.h"
+#include "app/ui/PageLook.h"
+#include "config/CmdNameXmlInfo.h"
+#include "config/PageMntXmlInfo.h"
+
+#include <algorithm>
+#include <wx/button.h>
+#include <wx/sizer.h>
+#include <wx/utils.h>
+
+namespace tovarin {
+
+namespace {
+std::string Trimmed(const std::string& text) {
+    const char* blanks = " \t\r\n";
+    const size_t first = text.find_first_not_of(blanks);
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+std::string Upper(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return text;
+}
+} // namespace
+
+CCmdSearchDlg::CCmdSearchDlg(wxWindow* parent)
+    : CZorvikBaseDlg(parent, LangText("ID_STRING_CMD_DLG_SEARCH", "查找"), wxSize(360, 320),
+                     wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER) {
+    m_text = new wxTextCtrl(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
+                            wxTE_PROCESS_ENTER);
+    auto* find = new wxButton(this, wxID_ANY, LangText("ID_STRING_CMD_DLG_SEARCH", "查找"));
+    m_results = new wxListBox(this, wxID_ANY);
+    find->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Search(); });
+    m_text->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { Search(); });
+    m_results->Bind(wxEVT_LISTBOX_DCLICK,
+                    [this](wxCommandEvent& event) { Activate(event.GetSelection()); });
+    // Enter searches from the text box and opens the entry from the list;
+    // Escape hides the window.
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+        const int key = event.GetKeyCode();
+        if (key == WXK_RETURN || key == WXK_NUMPAD_ENTER) {
+            if (FindFocus() == m_results)
+                Activate(m_results->GetSelection());
+            else if (FindFocus() == m_text)
+                Search();
+            else
+                event.Skip();
+            return;
+        }
+        if (key == WXK_ESCAPE) {
+            Close();
+            return;
+        }
+        event.Skip();
+    });
+    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { Close(); });
+
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->Add(m_text, 1, wxRIGHT | wxALIGN_CENTER_VERTICAL, 6);
+    row->Add(find, 0);
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(row, 0, wxEXPAND | wxALL, 8);
+    column->Add(m_results, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
+    SetSizer(column);
+}
+
+void CCmdSearchDlg::Open() {
+    SetTitle(LangText("ID_STRING_CMD_DLG_SEARCH", "查找"));
+    wxPoint at = wxGetMousePosition() + wxPoint(12, 12);
+    Move(at);
+    Show();
+    Raise();
+    m_text->SetFocus();
+}
+
+void CCmdSearchDlg::Search() {
+    Search(m_text->GetValue().ToStdString(wxConvUTF8));
+}
+
+void CCmdSearchDlg::Search(const std::string& text) {
+    const std::string wanted = Upper(Trimmed(text));
+    if (wanted.empty())
+        return;
+    m_found.clear();
+    m_results->Clear();
+    CPageMntXmlInfo::Instance().ForEachSetting([&](CCmdNameXmlInfo& setting) {
+        if (Upper(setting.CommandName).find(wanted) == std::string::npos)
+            return;
+        m_found.push_back(&setting);
+        m_results->Append(wxString::FromUTF8("(" + setting.CommandName + ")" + setting.Caption()));
+    });
+}
+
+void CCmdSearchDlg::Activate(int index) {
+    if (index < 0 || index >= static_cast<int>(m_found.size()))
+        return;
+    CCmdNameXmlInfo* setting = m_found[index];
+    const std::string page = setting->Page ? setting->Page->Value : std::string();
+    Close();
+    if (!page.empty() && showPage)
+        showPage(page, setting);
+}
+
+void CCmdSearchDlg::Close() {
+    m_text->Clear();
+    m_results->Clear();
+    m_found.clear();
+    Hide();
+    if (GetParent())
+        GetParent()->SetFocus();
+}
+
+} // namespace tovarin

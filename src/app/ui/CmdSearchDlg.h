@@ -1,0 +1,46 @@
+// The command search window: finds the commands of the open configuration
+// whose name contains a text (any case) and brings the page of the chosen
+// one up. Opened next to the mouse pointer by Ctrl+F or the navigation bar;
+// hiding it empties it. Ui thread only.
+#pragma once
+
+#include "app/ui/ZorvikBaseDlg.h"
+
+#include <string>
+#include <vector>
+#include <wx/listbox.h>
+#include <wx/textctrl.h>
+
+namespace tovarin {
+
+class CCmdNameXmlInfo;
+
+class CCmdSearchDlg : public CZorvikBaseDlg {
+public:
+    explicit CCmdSearchDlg(wxWindow* parent);
+
+    // Shows the window near the pointer with the focus in its text box.
+    void Open();
+    // Lists the commands whose name contains the trimmed text in upper case;
+    // an empty text leaves the list as it is.
+    void Search(const std::string& text);
+    void Search();
+    // Asks the configuration window for the entry's page and control and
+    // hides the window.
+    void Activate(int index);
+    // Empties the text and the list and gives the focus back to the owner.
+    void Close();
+
+    wxTextCtrl* TextBox() const { return m_text; }
+    wxListBox* Results() const { return m_results; }
+    const std::vector<CCmdNameXmlInfo*>& Found() const { return m_found; }
+    // Where an activated entry is shown; the main window sets it.
+    std::function<void(const std::string& page, CCmdNameXmlInfo* setting)> showPage;
+
+private:
+    wxTextCtrl* m_text = nullptr;
+    wxListBox* m_results = nullptr;
+    std::vector<CCmdNameXmlInfo*> m_found;
+};
+
+} // namespace tovarin

@@ -1,0 +1,389 @@
+#include "config/ui/CfgMainDlg.h"
+
+#include "app/AppEnvironment.h"
+#include "app/AtomicFile.h"
+#include "app/LanguageTable.h"
+#include "app/Navigation.h"
+#include "app/ui/MessageBox.h"
+#include "app/ui/NavigationBar.h"
+#include "app/ui/PageLook.h"
+#include "app/ui/ProgramFontSet.h"
+#include "app/ui/TovarinDlg.h"
+#include "app/ui/WaitDlg.h"
+#include "config/CmdGetRangeLenMnt.h"
+#include "config/ConfigHistory.h"
+#include "config/PageMntXmlInfo.h"
+#include "config/SaveCfg.h"
+#include "config/ui/CfgTitleDlg.h"
+#include "config/ui/DeviceThumbDlg.h"
+#include "config/ui/UndoDlg.h"
+#include "controls/ui/ButtonControls.h"
+#include "device/CZADaruVuzovuMnt.h"
+
+#include <chrono>
+#include <thread>
+#include <wx/display.h>
+#include <wx/filedlg.h>
+#include <wx/sizer.h>
+
+namespace tovarin {
+
+namespace {
+constexpr int kColumnWidth = 266;
+constexpr const char* kFileFilter = "Tova Files (*.xml)|*.xml";
+// The command center keeps off the link this long before a user-default job.
+constexpr int kReceptionPauseMs = 60;
+constexpr int kBusyWaitMs = 100;
+
+CCfgMainDlg::PathChooser g_chooser;
+
+std::string ChoosePath(wxWindow* parent, bool save, const std::string& filter,
+                       const std::string& defaultPath) {
+    if (g_chooser)
+        return g_chooser(parent, save, filter, defaultPath);
+    std::filesystem::path initial(defaultPath);
+    wxFileDialog dialog(parent, wxString(), wxString::FromUTF8(initial.parent_path().string()),
+                        wxString::FromUTF8(initial.filename().string()), wxString::FromUTF8(filter),
+                        save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT
+                             : wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    if (dialog.ShowModal() != wxID_OK)
+        return {};
+    return dialog.GetPath().ToStdString(wxConvUTF8);
+}
+
+bool SmallScreen() {
+    const wxSize screen = wxDisplay(0u).GetGeometry().GetSize();
+    return screen.x <= 1000 || screen.y <= 768;
+}
+
+int CountNames(const std::string& list) {
+    int count = 0;
+    size_t at = 0;
+    while (at <= list.size()) {
+        size_t end = list.find(',', at);
+        if (end == std::string::npos)
+            end = list.size();
+        if (end > at)
+            ++count;
+        at = end + 1;
+    }
+    return count;
+}
+} // namespace
+
+void CCfgMainDlg::SetPathChooser(PathChooser chooser) {
+    g_chooser = std::move(chooser);
+}
+
+CCfgMainDlg::CCfgMainDlg(wxWindow* parent, DeviceLink* link)
+    : wxPanel(parent, wxID_ANY), m_link(link) {
+    SetBackgroundColour(*wxWHITE);
+    SetFont(ProgramFontSet::Dialog());
+    m_title = new CCfgTitleDlg(this);
+    m_column = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxSize(kColumnWidth, -1));
+    m_column->SetBackgroundColour(*wxWHITE);
+    m_thumb = new CDeviceThumbDlg(m_column);
+    m_thumb->SetModel(CSaveCfg::GetInstance().Device());
+    m_history = new CUndoDlg(m_column);
+    m_history->List()->showPage = [this](const std::string& page, CCmdNameXmlInfo* setting) {
+        ShowPage(page, setting);
+    };
+    const int buttonHeight = SmallScreen() ? 22 : 32;
+    const std::pair<Button, void (CCfgMainDlg::*)()> actions[] = {
+        {kOpen, static_cast<void (CCfgMainDlg::*)()>(&CCfgMainDlg::OpenFile)},
+        {kSave, static_cast<void (CCfgMainDlg::*)()>(&CCfgMainDlg::SaveFile)},
+        {kDefault, &CCfgMainDlg::RestoreDefault}};
+    for (int i = 0; i < kButtons; ++i) {
+        m_buttons[i] = new wxButton(m_column, wxID_ANY, wxString(), wxDefaultPosition,
+                                    wxSize(-1, buttonHeight));
+    }
+    for (const auto& [which, action] : actions)
+        m_buttons[which]->Bind(wxEVT_BUTTON,
+                               [this, action](wxCommandEvent&) { (this->*action)(); });
+    m_buttons[kSaveDevice]->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { SaveToDevice(); });
+    m_buttons[kLoadUserDefault]->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { LoadUserDefault(); });
+    m_buttons[kSaveUserDefault]->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { SaveUserDefault(); });
+    if (!Online())
+        for (Button which : {kSaveDevice, kLoadUserDefault, kSaveUserDefault})
+            m_buttons[which]->Hide();
+
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(m_thumb, 0, wxEXPAND | wxBOTTOM, 6);
+    column->Add(m_history, 1, wxEXPAND | wxBOTTOM, 6);
+    for (wxButton* button : m_buttons)
+        column->Add(button, 0, wxEXPAND | wxTOP, 3);
+    m_thumb->SetMinSize(wxSize(-1, SmallScreen() ? 150 : 220));
+    m_column->SetSizer(column);
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->Add(m_title, 1, wxEXPAND | wxALL, 6);
+    row->Add(m_column, 0, wxEXPAND | wxTOP | wxBOTTOM | wxRIGHT, 6);
+    SetSizer(row);
+
+    Bind(
+        wxEVT_MENU,
+        [this](wxCommandEvent& event) {
+            ShowPage(event.GetString().ToStdString(wxConvUTF8),
+                     static_cast<CCmdNameXmlInfo*>(event.GetClientData()));
+        },
+        kShowPageMessage);
+    RefreshTexts();
+}
+
+CCfgMainDlg::~CCfgMainDlg() {
+    // The pages go first: their controls belong to records of the
+    // registries the tab area empties.
+    ConfigHistory::Instance().Clear();
+    m_title->Destroy();
+    m_title = nullptr;
+    CCmdGetRangeLenMnt::DeleteInstance();
+    CSaveCfg& state = CSaveCfg::GetInstance();
+    state.ClearLoadedValues();
+    state.ReadErrors().clear();
+    if (m_link)
+        CZADaruVuzovuMnt::Instance().CloseDevice(0);
+}
+
+bool CCfgMainDlg::Load() {
+    CSaveCfg& state = CSaveCfg::GetInstance();
+    m_openedFile.clear();
+    const bool loaded = m_title->Load(Online());
+    // Values of a configuration file opened on the offline page become
+    // pending edits.
+    if (loaded && !state.LoadedValues().empty()) {
+        m_pending = static_cast<int>(state.LoadedValues().size());
+        state.ApplyFileValues();
+    }
+    Layout();
+    return loaded;
+}
+
+int CCfgMainDlg::PageCount() const {
+    return static_cast<int>(CPageMntXmlInfo::Instance().Pages().size());
+}
+
+int CCfgMainDlg::SettingCount() const {
+    int count = 0;
+    CPageMntXmlInfo::Instance().ForEachSetting([&count](CCmdNameXmlInfo&) { ++count; });
+    return count;
+}
+
+int CCfgMainDlg::TabCount() const {
+    return m_title ? m_title->TabCount() : 0;
+}
+
+void CCfgMainDlg::RefreshTexts() {
+    static const std::pair<const char*, const char*> captions[kButtons] = {
+        {"ID_CFGMAINDLG_OPEN", "打开"},
+        {"ID_CFGMAINDLG_SAVE", "保存"},
+        {"ID_CFGMAINDLG_SAVEDEVICE", "保存到设备"},
+        {"ID_CFGMAINDLG_DEFAULT", "恢复默认"},
+        {"ID_CFGMAINDLG_LOAD_USERDEF", "加载用户默认"},
+        {"ID_CFGMAINDLG_SAVE_USERDEF", "保存用户默认"}};
+    for (int i = 0; i < kButtons; ++i)
+        m_buttons[i]->SetLabel(LangText(captions[i].first, captions[i].second));
+    m_history->RefreshTexts();
+    if (m_title)
+        m_title->RefreshTexts();
+    m_thumb->Refresh();
+    Layout();
+}
+
+void CCfgMainDlg::ReturnToMainScreen() {
+    CTovarinDlg* main = CTovarinDlg::Instance();
+    if (!main)
+        return;
+    auto* event = new wxCommandEvent(wxEVT_MENU, CNavigationBar::kItemSelectedMessage);
+    event->SetInt(NavItem::Main);
+    wxQueueEvent(main, event);
+}
+
+void CCfgMainDlg::OpenFile() {
+    const std::string path = ChoosePath(this, false, kFileFilter, {});
+    if (!path.empty())
+        OpenFile(path);
+}
+
+bool CCfgMainDlg::OpenFile(const std::string& path) {
+    CSaveCfg& state = CSaveCfg::GetInstance();
+    m_openedFile = path;
+    if (!state.LoadFile(path, true))
+        return false;
+    m_openedUnsupported.clear();
+    const std::string unsupported = state.FileUnsupportedList();
+    const int count = CountNames(unsupported);
+    if (count > 0) {
+        m_openedUnsupported = unsupported;
+        ShowMessage(
+            wxOK | wxICON_WARNING,
+            LookupText("ID_CFG_MAIN_ERROR_OPENCONFIG1", "该设备的固件不支持的配置命令个数共有：") +
+                std::to_string(count) + "," +
+                LookupText("ID_CFG_MAIN_ERROR_OPENCONFIG2", "详细信息请查看：") + unsupported);
+    }
+    ConfigHistory::Instance().Clear();
+    state.ApplyFileValues();
+    return true;
+}
+
+void CCfgMainDlg::SaveFile() {
+    std::string message;
+    if (!CSaveCfg::GetInstance().CheckCutArea(message)) {
+        ShowMessage(wxOK | wxICON_ERROR, message);
+        return;
+    }
+    const std::string path = ChoosePath(this, true, kFileFilter, {});
+    if (!path.empty())
+        SaveFile(path);
+}
+
+bool CCfgMainDlg::SaveFile(const std::string& path) {
+    CSaveCfg& state = CSaveCfg::GetInstance();
+    std::string message;
+    if (!state.CheckCutArea(message)) {
+        ShowMessage(wxOK | wxICON_ERROR, message);
+        return false;
+    }
+    if (!state.SaveFile(path))
+        return false;
+    // The model's script may rewrite the saved file; its failures are
+    // silent and leave the file as written.
+    state.RunSaveHook(path);
+    return true;
+}
+
+bool CCfgMainDlg::SaveToDevice() {
+    CSaveCfg& state = CSaveCfg::GetInstance();
+    if (!Online())
+        return false;
+    WriteFileAtomically(AppEnvironment::Instance().ProgramFolder() / "Config.ini", "");
+    std::string message;
+    if (!state.CheckCutArea(message)) {
+        ShowMessage(wxOK | wxICON_ERROR, message);
+        return false;
+    }
+    bool serialChange = false;
+    if (state.InterfaceChangePending()) {
+        if (ShowMessage(wxOK | wxCANCEL | wxICON_QUESTION,
+                        LookupText("ID_CFG_MAIN_ERROR", "接口改变,设备要重启,是否要保存?")) != wxOK)
+            return false;
+    } else if (state.SerialChangePending()) {
+        if (ShowMessage(wxOK | wxCANCEL | wxICON_QUESTION,
+                        LookupText("ID_CFG_MAIN_ERROR_RS232",
+                                   "串口参数修改,要返回主界面,是否要保存?")) != wxOK)
+            return false;
+        serialChange = true;
+    }
+    const std::string opened = m_openedFile;
+    std::vector<std::string> failed;
+    const bool saved = CWaitDlg::Run(this, [&state, &opened, &failed] {
+                           std::this_thread::sleep_for(std::chrono::milliseconds(kBusyWaitMs));
+                           // The commands of an opened file the pages do not show go first;
+                           // their result does not stop the save.
+                           if (!opened.empty() && state.LoadCommandList(opened))
+                               state.SendCommandList();
+                           if (state.SaveToDevice())
+                               return 1;
+                           const auto& errors = state.SendErrors();
+                           failed.assign(errors.begin(), errors.end());
+                           return 0;
+                       }) == CWaitDlg::kOk;
+    if (!saved) {
+        ShowMessage(wxOK | wxICON_ERROR, DeviceAction::SaveErrorText(failed));
+        return false;
+    }
+    ConfigHistory::Instance().Clear();
+    bool changed = false;
+    state.ApplyLoadedValues("", changed);
+    ShowMessage(wxOK | wxICON_INFORMATION, LookupText("ID_SAVE_OK", "保存成功!"));
+    if (state.CommChangePending() || serialChange)
+        ReturnToMainScreen();
+    return true;
+}
+
+void CCfgMainDlg::RestoreDefault() {
+    ConfigHistory::Instance().Clear();
+    CPageMntXmlInfo& pages = CSaveCfg::GetInstance().Pages();
+    pages.failedCount = 0;
+    pages.failedNames.clear();
+    pages.RestoreDefaults();
+    if (pages.failedCount <= kRestoreFailuresAsked)
+        return;
+    const std::string question = LookupText("ID_DEVICE_ERROR_SET", "恢复出厂设置失败") + "," +
+                                 LookupText("ID_DEVICE_ERROR_SET_CMD", "设置出错数") +
+                                 std::to_string(pages.failedCount) + "." +
+                                 LookupText("ID_DEVICE_ERROR_SET_DETAIL", "是否保存详细信息？");
+    if (ShowMessage(wxYES_NO | wxICON_QUESTION, question) != wxYES)
+        return;
+    const std::filesystem::path folder = AppEnvironment::Instance().ProgramFolder() / "tmp";
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    const std::string path =
+        ChoosePath(this, true, "文件 (*.txt)|*.txt", (folder / "test.txt").string());
+    if (path.empty())
+        return;
+    m_detailsPath = path;
+    const std::string error = WriteFileAtomically(path, pages.failedNames);
+    if (!error.empty())
+        ShowMessage(wxOK | wxICON_ERROR,
+                    LookupText("ID_OPENFILE_ERROR", "text.txt打不开") + "\n" + error);
+}
+
+bool CCfgMainDlg::LoadUserDefault() {
+    CSaveCfg& state = CSaveCfg::GetInstance();
+    if (!Online())
+        return false;
+    DeviceActionResult result;
+    const bool read = CWaitDlg::Run(this, [&result] {
+                          std::this_thread::sleep_for(std::chrono::milliseconds(kReceptionPauseMs));
+                          if (!DeviceAction::SendCommand("CUSDEF", "", result) ||
+                              !DeviceAction::ReadAllSettings(result))
+                              return 0;
+                          DeviceAction::ReadDataFormats(result);
+                          return 1;
+                      }) == CWaitDlg::kOk;
+    if (!read) {
+        ShowMessage(wxOK | wxICON_ERROR, LookupText("ID_LOAD_USER_ERROR", "导入用户默认失败!"));
+        return false;
+    }
+    state.ClearLoadedValues();
+    for (const auto& [name, value] : result.values)
+        state.SetLoadedValue(name, value);
+    ConfigHistory::Instance().Clear();
+    bool changed = false;
+    state.ApplyLoadedValues("INTERF", changed);
+    if (changed) {
+        ShowMessage(wxOK | wxICON_WARNING,
+                    LookupText("ID_CFG_MAIN_ERROR_INTERF", "接口类型改变,将退到主界面!"));
+        ReturnToMainScreen();
+    } else {
+        ShowMessage(wxOK | wxICON_INFORMATION, LookupText("ID_LOAD_USER_OK", "导入用户默认成功!"));
+    }
+    return true;
+}
+
+bool CCfgMainDlg::SaveUserDefault() {
+    if (!Online())
+        return false;
+    DeviceActionResult result;
+    const bool saved =
+        CWaitDlg::Run(this, [&result] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(kReceptionPauseMs));
+            return DeviceAction::SendCommand("CUSSAV", "", result) ? 1 : 0;
+        }) == CWaitDlg::kOk;
+    ShowMessage(saved ? wxOK | wxICON_INFORMATION : wxOK | wxICON_ERROR,
+                saved ? LookupText("ID_SAVE_USER_OK", "保存用户默认成功!")
+                      : LookupText("ID_SAVE_USER_ERROR", "保存用户默认失败!"));
+    return saved;
+}
+
+bool CCfgMainDlg::ShowPage(const std::string& page, CCmdNameXmlInfo* setting) {
+    return m_title && m_title->ShowPageByName(page, setting);
+}
+
+void CCfgMainDlg::PostShowPage(const std::string& page, CCmdNameXmlInfo* setting) {
+    auto* event = new wxCommandEvent(wxEVT_MENU, kShowPageMessage);
+    event->SetString(wxString::FromUTF8(page));
+    event->SetClientData(setting);
+    wxQueueEvent(this, event);
+}
+
+} // namespace tovarin
