@@ -1,0 +1,285 @@
+// The configuration window offline: tab rows, pages made on first show,
+// files saved and opened, defaults restored, the history and the command
+// search.
+#include "CfgWindowSupport.h"
+
+#include "app/Navigation.h"
+#include "app/ui/CmdSearchDlg.h"
+#include "app/ui/NavigationBar.h"
+#include "config/ConfigHistory.h"
+#include "config/DeviceCmdNameMntXmlInfo.h"
+#include "config/PageMntXmlInfo.h"
+#include "config/SaveCfg.h"
+#include "config/TabNodeXmlInfo.h"
+#include "config/ui/CfgTitleDlg.h"
+#include "config/ui/DeviceThumbDlg.h"
+#include "config/ui/UndoDlg.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace tovarin::test {
+namespace {
+
+std::string ReadText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string ShownPage(CCfgMainDlg* cfg) {
+    CPageDlg* page = cfg->TitleArea()->CurrentPage();
+    return page ? page->Page().Value : std::string();
+}
+
+TEST_F(CfgWindowTest, OfflineTabRowsKeepTheirSelectionAndPagesAreMadeOnFirstShow) {
+    CCfgMainDlg* cfg = OpenOffline("HS300DL");
+    ASSERT_TRUE(cfg);
+    EXPECT_TRUE(messages.empty()) << MessagesText();
+    for (auto which :
+         {CCfgMainDlg::kSaveDevice, CCfgMainDlg::kLoadUserDefault, CCfgMainDlg::kSaveUserDefault})
+        EXPECT_FALSE(cfg->CommandButton(which)->IsShown()) << which;
+    for (auto which : {CCfgMainDlg::kOpen, CCfgMainDlg::kSave, CCfgMainDlg::kDefault})
+        EXPECT_TRUE(cfg->CommandButton(which)->IsShown()) << which;
+    EXPECT_EQ(cfg->Thumb()->ModelName(), "HS300DL");
+    EXPECT_TRUE(cfg->Thumb()->HasPicture());
+
+    CCfgTitleDlg* tabs = cfg->TitleArea();
+    CTabNodeXmlInfo& root = tabs->Root();
+    ASSERT_GE(root.children.size(), 3u);
+    // The top row and the row of the first tab's children; the first page.
+    auto rows = tabs->VisibleRows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(&rows[0]->Node(), &root);
+    EXPECT_EQ(&rows[1]->Node(), root.children[0].get());
+    EXPECT_EQ(rows[1]->GetSize().y, root.children[0]->childHeight);
+    const std::string firstPage = ShownPage(cfg);
+    EXPECT_EQ(firstPage, root.children[0]->children[0]->page->name);
+    // Only the shown page exists.
+    int made = 0;
+    for (const auto& top : root.children)
+        for (const auto& tab : top->children)
+            made += tab->page && tab->page->window ? 1 : 0;
+    EXPECT_EQ(made, 1);
+    Screenshot("configuration-offline.png");
+
+    // The second tab of the first row, then the third top tab: its own row.
+    CTabNodeXmlInfo& comm = *root.children[0];
+    ASSERT_GE(comm.children.size(), 2u);
+    tabs->ChooseTab(comm, 1);
+    EXPECT_EQ(ShownPage(cfg), comm.children[1]->page->name);
+    EXPECT_EQ(tabs->PreviousPage()->Page().Value, firstPage);
+    tabs->ChooseTab(root, 2);
+    rows = tabs->VisibleRows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(&rows[1]->Node(), root.children[2].get());
+    EXPECT_FALSE(static_cast<CTabRow*>(comm.tabs)->IsShown());
+    // Back to the first top tab: its row still has its second tab chosen.
+    tabs->ChooseTab(root, 0);
+    EXPECT_EQ(static_cast<CTabRow*>(comm.tabs)->Selected(), 1);
+    EXPECT_EQ(ShownPage(cfg), comm.children[1]->page->name);
+    // Choosing the shown page again changes nothing.
+    CPageDlg* shown = tabs->CurrentPage();
+    CPageDlg* before = tabs->PreviousPage();
+    tabs->ChooseTab(comm, 1);
+    EXPECT_EQ(tabs->CurrentPage(), shown);
+    EXPECT_EQ(tabs->PreviousPage(), before);
+    // The shown page fills the area below the rows and scrolls.
+    EXPECT_GT(shown->GetSize().y, 200);
+    EXPECT_GT(shown->RowsHeight(), 0);
+}
+
+TEST_F(CfgWindowTest, OfflineSaveAndReopenAFileAndTheUnsupportedCountMessage) {
+    CCfgMainDlg* cfg = OpenOffline("HS200");
+    ASSERT_TRUE(cfg);
+    CCmdNameXmlInfo& volume = Setting("GRBVLL");
+    const std::string changed = OtherValue(volume);
+    volume.SetNewValue(changed);
+    ASSERT_EQ(cfg->History()->List()->GetItemCount(), 1u);
+    const std::filesystem::path saved = folder / "saved.xml";
+    EXPECT_TRUE(cfg->SaveFile(saved.string()));
+    EXPECT_NE(ReadText(saved).find("GRBVLL"), std::string::npos) << ReadText(saved);
+    // The save button goes through the file dialog; cancelled does nothing.
+    cfg->SaveFile();
+    EXPECT_TRUE(messages.empty()) << MessagesText();
+
+    // Leaving through the bar destroys the window and empties the model.
+    Leave();
+    EXPECT_EQ(window->ConfigurationPage(), nullptr);
+    EXPECT_TRUE(CPageMntXmlInfo::Instance().Empty());
+    EXPECT_TRUE(ConfigHistory::Instance().Empty());
+
+    cfg = OpenOffline("HS200");
+    ASSERT_TRUE(cfg);
+    EXPECT_NE(Setting("GRBVLL").NewValue, changed);
+    chosen = {saved.string()};
+    cfg->OpenFile();
+    EXPECT_EQ(cfg->OpenedFile(), saved.string());
+    EXPECT_TRUE(messages.empty()) << MessagesText();
+    EXPECT_EQ(Setting("GRBVLL").NewValue, changed);
+    EXPECT_TRUE(ConfigHistory::Instance().Contains(Setting("GRBVLL")));
+
+    // A file holding two commands this model does not know.
+    std::string text = ReadText(saved);
+    const size_t end = text.rfind("</");
+    ASSERT_NE(end, std::string::npos);
+    text.insert(end, "<Command CommandName=\"ZZQAAA\" Value=\"1\"/>"
+                     "<Command CommandName=\"ZZQBBB\" Value=\"2\"/>");
+    folder.Write("two-unknown.xml", text);
+    ASSERT_TRUE(cfg->OpenFile((folder / "two-unknown.xml").string()));
+    ASSERT_EQ(messages.size(), 1u) << MessagesText();
+    EXPECT_EQ(messages[0].rfind("Commands of the file this scanner's firmware does not support: 2,"
+                                "details: ",
+                                0),
+              0u)
+        << messages[0];
+    EXPECT_NE(messages[0].find("ZZQAAA"), std::string::npos);
+    EXPECT_NE(messages[0].find("ZZQBBB"), std::string::npos);
+    EXPECT_NE(cfg->OpenedUnsupported().find("ZZQBBB"), std::string::npos);
+    EXPECT_EQ(Setting("GRBVLL").NewValue, changed);
+}
+
+TEST_F(CfgWindowTest, RestoreDefaultMakesPendingChangesAndAsksOnlyPastSeventyFailures) {
+    CCfgMainDlg* cfg = OpenOffline("HS200");
+    ASSERT_TRUE(cfg);
+    CCmdNameXmlInfo& volume = Setting("GRBVLL");
+    // Offline the current values are the model file's; make one differ from
+    // its default.
+    volume.CurrentValue = volume.NewValue = OtherValue(volume);
+    ASSERT_NE(volume.CurrentValue, volume.DefaultValue);
+    cfg->RestoreDefault();
+    EXPECT_TRUE(messages.empty()) << MessagesText();
+    EXPECT_EQ(volume.NewValue, volume.DefaultValue);
+    EXPECT_TRUE(ConfigHistory::Instance().Contains(volume));
+
+    // More than 70 settings that cannot be restored: the question, then the
+    // details file.
+    int broken = 0;
+    CPageMntXmlInfo::Instance().ForEachSetting([&](CCmdNameXmlInfo& setting) {
+        if (broken <= CCfgMainDlg::kRestoreFailuresAsked && setting.ControlType == "COMBOBOX") {
+            setting.DefaultValue.clear();
+            ++broken;
+        }
+    });
+    ASSERT_GT(broken, CCfgMainDlg::kRestoreFailuresAsked);
+    const std::filesystem::path details = folder / "details.txt";
+    chosen = {details.string()};
+    cfg->RestoreDefault();
+    CPageMntXmlInfo& pages = CPageMntXmlInfo::Instance();
+    ASSERT_GT(pages.failedCount, CCfgMainDlg::kRestoreFailuresAsked) << pages.failedNames;
+    ASSERT_EQ(messages.size(), 1u) << MessagesText();
+    EXPECT_NE(messages[0].find(std::to_string(pages.failedCount)), std::string::npos);
+    EXPECT_EQ(cfg->DetailsPath(), details.string());
+    EXPECT_EQ(ReadText(details), pages.failedNames);
+}
+
+TEST_F(CfgWindowTest, HistoryUndoesOneEntryAndBringsAPageUp) {
+    CCfgMainDlg* cfg = OpenOffline("HS200");
+    ASSERT_TRUE(cfg);
+    CUndoListBox* list = cfg->History()->List();
+    // Empty list: the barcode button does nothing.
+    EXPECT_FALSE(cfg->History()->GenerateBarcode());
+
+    CCmdNameXmlInfo& volume = Setting("GRBVLL");
+    CCmdNameXmlInfo& parity = Setting("232PAR");
+    ASSERT_NE(volume.Page, parity.Page);
+    volume.SetNewValue(OtherValue(volume));
+    parity.SetNewValue(OtherValue(parity));
+    ASSERT_EQ(list->GetItemCount(), 2u);
+    // Changing one back removes its entry; changing it again adds it back.
+    volume.SetNewValue(volume.CurrentValue);
+    EXPECT_EQ(list->GetItemCount(), 1u);
+    volume.SetNewValue(OtherValue(volume));
+    ASSERT_EQ(list->GetItemCount(), 2u);
+    EXPECT_EQ(list->Items()[1].setting, &volume);
+
+    // The selected row gets the undo button at its right end.
+    list->SetSelection(1);
+    wxCommandEvent select(wxEVT_LISTBOX, list->GetId());
+    select.SetInt(1);
+    list->ProcessWindowEvent(select);
+    ASSERT_TRUE(list->UndoButton());
+    EXPECT_TRUE(list->UndoButton()->IsShown());
+    EXPECT_LE(list->UndoButton()->GetSize().x, 30);
+    Screenshot("configuration-history.png");
+    // The volume's page was never shown: undo only resets the value.
+    EXPECT_FALSE(volume.Control);
+    list->UndoSelected();
+    EXPECT_EQ(volume.NewValue, volume.CurrentValue);
+    EXPECT_FALSE(ConfigHistory::Instance().Contains(volume));
+    EXPECT_TRUE(ConfigHistory::Instance().Contains(parity));
+    EXPECT_FALSE(list->UndoButton()->IsShown());
+
+    // Double-click brings the entry's page up and builds its controls.
+    list->Activate(0);
+    EXPECT_EQ(ShownPage(cfg), parity.Page->Value);
+    EXPECT_TRUE(parity.Control);
+    // The divider stays within the list less 10 pixels each side.
+    list->SetSplitPosition(-50);
+    EXPECT_EQ(list->SplitPosition(), 10);
+    list->SetSplitPosition(100000);
+    EXPECT_EQ(list->SplitPosition(), list->GetClientSize().x - 10);
+    // The list goes to the page of the barcode setting with the choices.
+    cfg->History()->MediaChoice()->SetSelection(1);
+    cfg->History()->TypeChoice()->SetSelection(1);
+    ASSERT_TRUE(cfg->History()->GenerateBarcode());
+    EXPECT_EQ(cfg->History()->MediaFormat(), 1);
+    EXPECT_EQ(cfg->History()->BarcodeType(), 2);
+    EXPECT_EQ(cfg->History()->SettingsChoice(), 0);
+    EXPECT_FALSE(cfg->History()->HandingOver());
+    bool barcodePage = false;
+    for (const auto& group : cfg->TitleArea()->CurrentPage()->Page().groups)
+        for (const auto& setting : group->settings)
+            barcodePage = barcodePage || setting->ControlType == "CREATEBARCODE";
+    EXPECT_TRUE(barcodePage) << ShownPage(cfg);
+}
+
+TEST_F(CfgWindowTest, MessageAndCommandSearchBringUpThePageOfASetting) {
+    CCfgMainDlg* cfg = OpenOffline("HS200");
+    ASSERT_TRUE(cfg);
+    CCmdNameXmlInfo& volume = Setting("GRBVLL");
+    // Message 2062 through the main window.
+    auto* event = new wxCommandEvent(wxEVT_MENU, CCfgMainDlg::kShowPageMessage);
+    event->SetString(wxString::FromUTF8(volume.Page->Value));
+    event->SetClientData(&volume);
+    wxQueueEvent(window, event);
+    Pump();
+    EXPECT_EQ(ShownPage(cfg), volume.Page->Value);
+    EXPECT_FALSE(cfg->ShowPage("NO SUCH PAGE", nullptr));
+    EXPECT_EQ(ShownPage(cfg), volume.Page->Value);
+
+    // Back to the first page, then the search (navigation item 986).
+    cfg->TitleArea()->ChooseTab(cfg->TitleArea()->Root(), 0);
+    ASSERT_NE(ShownPage(cfg), volume.Page->Value);
+    window->NavigationBar()->Press(NavItem::CommandSearch);
+    Pump();
+    CCmdSearchDlg* search = window->CommandSearch();
+    ASSERT_TRUE(search);
+    EXPECT_TRUE(search->IsShown());
+    search->Search("   ");
+    EXPECT_EQ(search->Results()->GetCount(), 0u);
+    search->TextBox()->SetValue("  grbv ");
+    search->Search();
+    ASSERT_GE(search->Results()->GetCount(), 1u);
+    int at = -1;
+    for (size_t i = 0; i < search->Found().size(); ++i)
+        if (search->Found()[i] == &volume)
+            at = static_cast<int>(i);
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(search->Results()->GetString(at), "(GRBVLL)Beep volume");
+    for (CCmdNameXmlInfo* found : search->Found())
+        EXPECT_NE(found->CommandName.find("GRBV"), std::string::npos);
+    search->Activate(at);
+    EXPECT_EQ(ShownPage(cfg), volume.Page->Value);
+    EXPECT_FALSE(search->IsShown());
+    EXPECT_TRUE(search->TextBox()->GetValue().empty());
+    EXPECT_EQ(search->Results()->GetCount(), 0u);
+
+    // Leaving the configuration: no search any more.
+    Leave();
+    EXPECT_FALSE(CTovarinDlg::RequestCommandSearch());
+}
+
+} // namespace
+} // namespace tovarin::test
