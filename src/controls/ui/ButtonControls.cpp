@@ -190,17 +190,11 @@ void CDefaultButtonControl::OnClick() {
 bool CGroupButtonControl::Create() {
     if (!m_record)
         return false;
-    auto* box = new wxStaticBox(m_parent, static_cast<int>(TakeId()), Wx(m_record->Caption()));
-    m_box = box;
-    SetMainWindow(box);
-    auto supported = CCmdNameXmlInfo::SplitList(m_record->DeviceSettingsList);
-    auto unsupported = CCmdNameXmlInfo::SplitList(m_record->UnSupportSettingsList);
-    auto has = [](const std::vector<std::string>& list, const std::string& value) {
-        return std::find(list.begin(), list.end(), value) != list.end();
-    };
+    m_box = CreateGroupBox();
+    const SupportLists lists(*m_record);
     const bool online = CSaveCfg::GetInstance().Online();
     for (const auto& item : CCmdNameXmlInfo::ParseSettingsList(m_record->SettingsList, false)) {
-        if (has(unsupported, item.ValueText) || !has(supported, item.ValueText))
+        if (lists.Unsupported(item.ValueText) || !lists.Supported(item.ValueText))
             continue;
         auto* button = new wxButton(m_parent, static_cast<int>(TakeId()), Wx(item.Label));
         Own(button);

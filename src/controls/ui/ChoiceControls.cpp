@@ -29,19 +29,13 @@ wxBitmap LoadControlPicture(const char* fileName, int width, int height) {
 bool CGroupRadioControl::Create() {
     if (!m_record)
         return false;
-    auto* box = new wxStaticBox(m_parent, static_cast<int>(TakeId()), Wx(m_record->Caption()));
-    m_box = box;
-    SetMainWindow(box);
-    auto supported = CCmdNameXmlInfo::SplitList(m_record->DeviceSettingsList);
-    auto unsupported = CCmdNameXmlInfo::SplitList(m_record->UnSupportSettingsList);
-    auto has = [](const std::vector<std::string>& list, const std::string& value) {
-        return std::find(list.begin(), list.end(), value) != list.end();
-    };
+    m_box = CreateGroupBox();
+    const SupportLists lists(*m_record);
     const int32_t newNumber = NumberOf(m_record->NewValue);
     std::vector<bool> checked;
     for (const auto& item : CCmdNameXmlInfo::ParseSettingsList(m_record->SettingsList, false)) {
         bool check = false;
-        if (has(unsupported, item.ValueText)) {
+        if (lists.Unsupported(item.ValueText)) {
             if (item.Number != newNumber)
                 continue;
             check = true;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <set>
+#include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
@@ -52,6 +53,18 @@ wxString Wx(const std::string& text) {
 
 std::string Utf8(const wxString& text) {
     return text.utf8_string();
+}
+
+SupportLists::SupportLists(const CCmdNameXmlInfo& record)
+    : supported(CCmdNameXmlInfo::SplitList(record.DeviceSettingsList)),
+      unsupported(CCmdNameXmlInfo::SplitList(record.UnSupportSettingsList)) {}
+
+bool SupportLists::Supported(const std::string& value) const {
+    return std::find(supported.begin(), supported.end(), value) != supported.end();
+}
+
+bool SupportLists::Unsupported(const std::string& value) const {
+    return std::find(unsupported.begin(), unsupported.end(), value) != unsupported.end();
 }
 
 CControlBase::CControlBase() = default;
@@ -133,6 +146,12 @@ void CControlBase::ApplyPageFont() {
     for (auto& window : m_owned)
         if (window)
             window->SetFont(m_parent->GetFont());
+}
+
+wxStaticBox* CControlBase::CreateGroupBox() {
+    auto* box = new wxStaticBox(m_parent, static_cast<int>(TakeId()), Wx(m_record->Caption()));
+    SetMainWindow(box);
+    return box;
 }
 
 bool CControlBase::Show(bool visible) {

@@ -15,6 +15,7 @@
 #include <wx/weakref.h>
 #include <wx/window.h>
 
+class wxStaticBox;
 class wxStaticText;
 
 namespace tovarin {
@@ -91,6 +92,8 @@ protected:
     }
     // The page font on every window made so far.
     void ApplyPageFont();
+    // A group box captioned with the record's caption, as main window.
+    wxStaticBox* CreateGroupBox();
     // Binds a handler that does nothing once the control is gone.
     template <class Tag, class Handler>
     void On(wxWindow* window, const Tag& type, Handler handler) {
@@ -142,6 +145,15 @@ protected:
 private:
     std::vector<wxWeakRef<wxWindow>> m_owned;
     std::shared_ptr<int> m_alive = std::make_shared<int>(1);
+};
+
+// The values a record's scanner supports (DeviceSettingsList) and those it
+// does not (UnSupportSettingsList).
+struct SupportLists {
+    explicit SupportLists(const CCmdNameXmlInfo& record);
+    bool Supported(const std::string& value) const;
+    bool Unsupported(const std::string& value) const;
+    std::vector<std::string> supported, unsupported;
 };
 
 // A value as a number: decimal text, 0 when not numeric.

@@ -5,6 +5,8 @@
 #include "controls/ui/ControlBase.h"
 #include "controls/ui/CreateObject.h"
 
+#include <wx/dcclient.h>
+
 namespace tovarin {
 
 CSettingsPageCtrl::CSettingsPageCtrl(wxWindow* parent, CPageXmlInfo& page)
@@ -19,6 +21,19 @@ CSettingsPageCtrl::CSettingsPageCtrl(wxWindow* parent, CPageXmlInfo& page)
         event.Skip();
     });
     Bind(EVT_SETTING_ROWS_CHANGED, [this](wxCommandEvent&) { LayoutRows(); });
+    Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
+        wxPaintDC dc(this);
+        FollowScroll();
+    });
+    auto afterScroll = [this](wxEvent& event) {
+        event.Skip();
+        CallAfter(&CSettingsPageCtrl::FollowScroll);
+    };
+    for (auto type : {wxEVT_SCROLLWIN_TOP, wxEVT_SCROLLWIN_BOTTOM, wxEVT_SCROLLWIN_LINEUP,
+                      wxEVT_SCROLLWIN_LINEDOWN, wxEVT_SCROLLWIN_PAGEUP, wxEVT_SCROLLWIN_PAGEDOWN,
+                      wxEVT_SCROLLWIN_THUMBTRACK, wxEVT_SCROLLWIN_THUMBRELEASE})
+        Bind(type, afterScroll);
+    Bind(wxEVT_MOUSEWHEEL, afterScroll);
 }
 
 CSettingsPageCtrl::~CSettingsPageCtrl() {
@@ -54,6 +69,7 @@ bool CSettingsPageCtrl::BuildRows() {
 }
 
 void CSettingsPageCtrl::LayoutRows() {
+    m_placedViewY = GetViewStart().y;
     int y = CalcScrolledPosition(wxPoint(0, 0)).y;
     int total = 0;
     for (auto& group : m_page.groups) {
@@ -62,6 +78,11 @@ void CSettingsPageCtrl::LayoutRows() {
     }
     m_rowsHeight = total;
     SetVirtualSize(-1, total);
+}
+
+void CSettingsPageCtrl::FollowScroll() {
+    if (GetViewStart().y != m_placedViewY)
+        LayoutRows();
 }
 
 void CSettingsPageCtrl::PageShown() {

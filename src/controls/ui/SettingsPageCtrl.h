@@ -27,11 +27,15 @@ public:
     // The broadcasts of page switching.
     void PageShown();
     void PageHidden();
+    // Places the rows again when the scroll position moved since they were
+    // last placed (scroll bar, wheel, keys or Scroll()).
+    void FollowScroll();
 
 private:
     void ReleaseControls();
     CPageXmlInfo& m_page;
     int m_rowsHeight = 0;
+    int m_placedViewY = 0;
     bool m_built = false;
 };
 

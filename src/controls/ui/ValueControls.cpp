@@ -15,10 +15,6 @@ namespace {
 
 const wxColour kFocusColour(255, 255, 0);
 
-bool Contains(const std::vector<std::string>& list, const std::string& value) {
-    return std::find(list.begin(), list.end(), value) != list.end();
-}
-
 wxString ClipboardText() {
     wxString text;
     if (wxTheClipboard->Open()) {
@@ -237,16 +233,15 @@ bool CComboBoxControl::Create() {
         return false;
     CreateCaption();
     CreateList();
-    auto supported = CCmdNameXmlInfo::SplitList(m_record->DeviceSettingsList);
-    auto unsupported = CCmdNameXmlInfo::SplitList(m_record->UnSupportSettingsList);
+    const SupportLists lists(*m_record);
     const int32_t target = NumberOf(m_record->NewValue);
     int remembered = -1;
     for (const auto& item : CCmdNameXmlInfo::ParseSettingsList(m_record->SettingsList, false)) {
         if (Filtered()) {
-            if (Contains(unsupported, item.ValueText)) {
+            if (lists.Unsupported(item.ValueText)) {
                 if (item.Number != target)
                     continue;
-            } else if (!Contains(supported, item.ValueText)) {
+            } else if (!lists.Supported(item.ValueText)) {
                 continue;
             }
         }

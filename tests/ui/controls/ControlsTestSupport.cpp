@@ -192,10 +192,13 @@ std::filesystem::path ControlsTest::Screenshot(wxWindow* window, const std::stri
     std::filesystem::path shots =
         std::filesystem::path(TOVARIN_BIN_DIR).parent_path() / "screenshots";
     std::filesystem::create_directories(shots);
+    // xwd reads the screen without grabbing the display, so test
+    // processes starting meanwhile still connect.
     wxRect r = window->GetScreenRect();
-    std::string command = "import -window root -crop " + std::to_string(r.width) + "x" +
-                          std::to_string(r.height) + "+" + std::to_string(r.x) + "+" +
-                          std::to_string(r.y) + " +repage " + (shots / name).string();
+    std::filesystem::path file = shots / name;
+    std::string command = "xwd -root -silent | convert xwd:- -crop " + std::to_string(r.width) +
+                          "x" + std::to_string(r.height) + "+" + std::to_string(r.x) + "+" +
+                          std::to_string(r.y) + " +repage " + file.string();
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     return shots / name;
 }

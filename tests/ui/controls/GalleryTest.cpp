@@ -263,9 +263,16 @@ TEST_F(GalleryTest, OneOfEveryControlType) {
             EXPECT_EQ(typeid(control) == typeid(CControlBase), embedded);
         }
     auto top = Screenshot(frame, "controls-gallery.png");
-    page->Scroll(0, page->GetVirtualSize().y);
-    page->LayoutRows();
+    ASSERT_GT(page->RowsHeight(), page->GetClientSize().y) << "the gallery needs scrolling";
+    int unitX = 0, unitY = 0;
+    page->GetScrollPixelsPerUnit(&unitX, &unitY);
+    page->Scroll(0, page->RowsHeight() / unitY);
+    page->Refresh();
     Pump();
+    EXPECT_GT(page->GetViewStart().y, 0);
+    // The rows follow the scroll position.
+    auto* firstHeader = dynamic_cast<CControlBase*>(gallery.groups[0]->header.get());
+    EXPECT_LT(firstHeader->YOffset(), 0);
     auto bottom = Screenshot(frame, "controls-gallery-2.png");
     wxImage image;
     ASSERT_TRUE(image.LoadFile(wxString(top.string())));
