@@ -15,6 +15,11 @@ std::mutex& WriteMutex() {
 }
 
 bool LoadIni(CSimpleIniA& ini, const std::filesystem::path& path) {
+    // Only a regular file is read: a folder or a pipe of that name would
+    // block the read or have its size taken for a length to allocate.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        return false;
     ini.SetUnicode(true);
     ini.SetMultiKey(false);
     return ini.LoadFile(path.c_str()) >= 0;

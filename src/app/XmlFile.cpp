@@ -2,9 +2,21 @@
 
 namespace tovarin {
 
+pugi::xml_parse_result LoadXmlDocument(pugi::xml_document& document,
+                                       const std::filesystem::path& file) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) {
+        pugi::xml_parse_result result;
+        result.status = std::filesystem::exists(file, error) ? pugi::status_io_error
+                                                             : pugi::status_file_not_found;
+        return result;
+    }
+    return document.load_file(file.c_str());
+}
+
 pugi::xml_node LoadXmlRoot(pugi::xml_document& document, const std::filesystem::path& file,
                            std::string_view rootName, RootContent content, std::string& error) {
-    pugi::xml_parse_result parsed = document.load_file(file.c_str());
+    pugi::xml_parse_result parsed = LoadXmlDocument(document, file);
     if (!parsed) {
         error = file.string() + ": " + parsed.description();
         return {};

@@ -11,6 +11,12 @@ namespace tovarin {
 
 enum class RootContent { MayBeEmpty, MustHaveChildren };
 
+// Parses the file into the document. Only a regular file is read: a folder
+// or a pipe of that name fails at once (reading one would block, or take
+// its size for a length to allocate).
+pugi::xml_parse_result LoadXmlDocument(pugi::xml_document& document,
+                                       const std::filesystem::path& file);
+
 // The root element of the loaded document, or a null node with `error` set to
 // "<file>: <reason>".
 pugi::xml_node LoadXmlRoot(pugi::xml_document& document, const std::filesystem::path& file,

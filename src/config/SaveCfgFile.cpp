@@ -4,6 +4,7 @@
 #include "app/AppEnvironment.h"
 #include "app/AtomicFile.h"
 #include "app/LanguageTable.h"
+#include "app/XmlFile.h"
 #include "catalogue/DeviceMnt.h"
 #include "config/ControlTypes.h"
 #include "config/DeviceCmdNameMntXmlInfo.h"
@@ -21,7 +22,7 @@ namespace {
 // is not "setting".
 pugi::xml_node CommandTable(pugi::xml_document& document, const char* file) {
     auto path = AppEnvironment::Instance().Path("Config") / file;
-    if (!document.load_file(path.c_str()))
+    if (!LoadXmlDocument(document, path))
         return {};
     pugi::xml_node root = document.document_element();
     if (std::string_view(root.name()) != "setting")
@@ -31,7 +32,7 @@ pugi::xml_node CommandTable(pugi::xml_document& document, const char* file) {
 
 // Parses a saved configuration file: its root, or an empty node.
 pugi::xml_node ParseConfiguration(pugi::xml_document& document, const std::filesystem::path& path) {
-    if (!document.load_file(path.c_str()))
+    if (!LoadXmlDocument(document, path))
         return {};
     pugi::xml_node root = document.document_element();
     if (std::string_view(root.name()) != "TovarinCfg")
