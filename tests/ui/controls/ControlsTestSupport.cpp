@@ -192,14 +192,18 @@ std::filesystem::path ControlsTest::Screenshot(wxWindow* window, const std::stri
     std::filesystem::path shots =
         std::filesystem::path(TOVARIN_BIN_DIR).parent_path() / "screenshots";
     std::filesystem::create_directories(shots);
-    // xwd reads the screen without grabbing the display, so test
-    // processes starting meanwhile still connect.
+    // The screen through xwd, cut to the window by convert.
     wxRect r = window->GetScreenRect();
     std::filesystem::path file = shots / name;
     std::string command = "xwd -root -silent | convert xwd:- -crop " + std::to_string(r.width) +
                           "x" + std::to_string(r.height) + "+" + std::to_string(r.x) + "+" +
                           std::to_string(r.y) + " +repage " + file.string();
-    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    // A window of another test process that closes while xwd walks the
+    // screen fails the capture; it is taken again then.
+    int result = -1;
+    for (int attempt = 0; attempt < 3 && result != 0; ++attempt)
+        result = std::system((command + " 2>/dev/null").c_str());
+    EXPECT_EQ(result, 0) << command;
     return shots / name;
 }
 
