@@ -19,7 +19,7 @@
 namespace tovarin::test {
 
 CfgWindowTest::CfgWindowTest() {
-    for (const char* sub : {"Config", "Images", "Doc"})
+    for (const char* sub : {"Config", "Images", "Doc", "lua"})
         std::filesystem::copy(std::filesystem::path(TOVARIN_DATA_DIR) / sub, folder / sub,
                               std::filesystem::copy_options::recursive);
     AppEnvironment::Instance().Initialise({"tovarin"});

@@ -100,6 +100,13 @@ TEST_F(CfgWindowTest, OfflineSaveAndReopenAFileAndTheUnsupportedCountMessage) {
     const std::filesystem::path saved = folder / "saved.xml";
     EXPECT_TRUE(cfg->SaveFile(saved.string()));
     EXPECT_NE(ReadText(saved).find("GRBVLL"), std::string::npos) << ReadText(saved);
+    // The model's Lua hook ran on the saved file: its summary lists the
+    // changed setting.
+    const std::string summary = ReadText(saved.string() + ".txt");
+    const size_t line = summary.find("\nGRBVLL ");
+    ASSERT_NE(line, std::string::npos) << summary;
+    const std::string row = summary.substr(line + 1, summary.find('\n', line + 1) - line - 1);
+    EXPECT_EQ(row.substr(row.find('=')), "= " + changed) << row;
     // The save button goes through the file dialog; cancelled does nothing.
     cfg->SaveFile();
     EXPECT_TRUE(messages.empty()) << MessagesText();
