@@ -52,6 +52,17 @@ TEST(ControlRegistry, ManagerAlwaysGivesAControlNamedByItsKeyword) {
         EXPECT_EQ(plain->Height(), 30);
     }
     EXPECT_EQ(GetSettingControlFactory(), &manager) << "the model creates controls through it";
+
+    // Without a record no class makes windows (the group title needs a
+    // group or a record too).
+    for (const std::string& keyword : CCreateObject::GetInstance().Order()) {
+        auto control = manager.CreateControl(keyword);
+        if (typeid(*control) == typeid(CControlBase))
+            continue;
+        EXPECT_FALSE(control->Create()) << keyword;
+        EXPECT_FALSE(control->GetMainWindow()) << keyword;
+        EXPECT_FALSE(control->AddToolTips()) << keyword;
+    }
 }
 
 TEST(ControlRegistry, IdentifiersRiseFrom1000AndSkipWxOwnIdentifiers) {
