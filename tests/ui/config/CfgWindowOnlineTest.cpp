@@ -11,6 +11,7 @@
 #include "config/ui/UndoDlg.h"
 #include "device/CZADaruVuzovuMnt.h"
 
+#include <cstdio>
 #include <wx/msgdlg.h>
 
 namespace tovarin::test {
@@ -60,9 +61,20 @@ TEST_F(CfgWindowTest, OnlineChangesOnSeveralPagesReachTheScannerAndReadBack) {
     EXPECT_EQ(volume.CurrentValue, newVolume);
     EXPECT_EQ(window->Mode(), Mode::OnlineConfig);
 
-    // Leave (the scanner is closed) and read the scanner out again.
+    // Leave (the scanner is closed); the command-line tool finds the value on
+    // the scanner, and a new read-out shows it.
     Leave();
     EXPECT_FALSE(CZADaruVuzovuMnt::Instance().IsOpen());
+    const std::string cli = (std::filesystem::path(TOVARIN_BIN_DIR) / "tovarin-cli").string() +
+                            " get --port " + scanners.Ports()[0] + " --baud 115200 --json GRBVLL";
+    std::string output;
+    if (FILE* pipe = ::popen(cli.c_str(), "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, pipe))
+            output += buffer;
+        EXPECT_EQ(::pclose(pipe), 0) << cli << "\n" << output;
+    }
+    EXPECT_NE(output.find("\"value\": \"" + newVolume + "\""), std::string::npos) << output;
     cfg = ReopenOnline();
     ASSERT_TRUE(cfg);
     EXPECT_EQ(Setting("GRBVLL").CurrentValue, newVolume);
