@@ -23,6 +23,7 @@
 #include "config/ui/CfgMainDlg.h"
 #include "device/CZADaruVuzovuMnt.h"
 #include "support/TempFolder.h"
+#include "support/WxScreenshot.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -40,21 +41,9 @@ std::filesystem::path Simulator() {
 
 // Screenshot of the window into build/screenshots.
 void Screenshot(wxWindow* window, const std::string& name) {
-    window->Raise();
-    window->Refresh();
-    window->Update();
-    for (int i = 0; i < 10; ++i) {
-        wxYield();
-        wxMilliSleep(30);
-    }
-    std::filesystem::path folder =
-        std::filesystem::path(TOVARIN_BIN_DIR).parent_path() / "screenshots";
-    std::filesystem::create_directories(folder);
-    wxRect r = window->GetScreenRect();
-    std::string command = "import -window root -crop " + std::to_string(r.width) + "x" +
-                          std::to_string(r.height) + "+" + std::to_string(r.x) + "+" +
-                          std::to_string(r.y) + " +repage " + (folder / name).string();
-    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    const std::string failed = test::SaveScreenshot(
+        window, std::filesystem::path(TOVARIN_BIN_DIR).parent_path() / "screenshots" / name);
+    EXPECT_TRUE(failed.empty()) << failed;
 }
 
 class PagesTest : public ::testing::Test {

@@ -10,6 +10,7 @@
 #include "config/PageMntXmlInfo.h"
 #include "config/SaveCfg.h"
 #include "device/CZADaruVuzovuMnt.h"
+#include "support/WxScreenshot.h"
 
 #include <cstdlib>
 #include <wx/app.h>
@@ -142,21 +143,9 @@ std::string CfgWindowTest::MessagesText() const {
 }
 
 void CfgWindowTest::Screenshot(const std::string& name) {
-    window->Raise();
-    window->Refresh();
-    window->Update();
-    for (int i = 0; i < 10; ++i) {
-        wxYield();
-        wxMilliSleep(30);
-    }
-    std::filesystem::path shots =
-        std::filesystem::path(TOVARIN_BIN_DIR).parent_path() / "screenshots";
-    std::filesystem::create_directories(shots);
-    wxRect r = window->GetScreenRect();
-    std::string command = "import -window root -crop " + std::to_string(r.width) + "x" +
-                          std::to_string(r.height) + "+" + std::to_string(r.x) + "+" +
-                          std::to_string(r.y) + " +repage " + (shots / name).string();
-    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    const std::string failed = SaveScreenshot(
+        window, std::filesystem::path(TOVARIN_BIN_DIR).parent_path() / "screenshots" / name);
+    EXPECT_TRUE(failed.empty()) << failed;
 }
 
 } // namespace tovarin::test
