@@ -206,8 +206,16 @@ void CCfgMainDlg::OpenFile() {
 bool CCfgMainDlg::OpenFile(const std::string& path) {
     CSaveCfg& state = CSaveCfg::GetInstance();
     m_openedFile = path;
-    if (!state.LoadFile(path, true))
+    if (!state.LoadFile(path, true)) {
+        // Nothing of the file stays: the settings keep their values.
+        state.ClearLoadedValues();
+        std::string message =
+            LookupText("ID_DEVICE_DLG_OPEN_CFG_ERROR", "配置文件错误") + "\n" + path;
+        for (const std::string& why : state.FileMessages())
+            message += "\n" + why;
+        ShowMessage(wxOK | wxICON_ERROR, message);
         return false;
+    }
     m_openedUnsupported.clear();
     const std::string unsupported = state.FileUnsupportedList();
     const int count = CountNames(unsupported);
@@ -242,8 +250,13 @@ bool CCfgMainDlg::SaveFile(const std::string& path) {
         ShowMessage(wxOK | wxICON_ERROR, message);
         return false;
     }
-    if (!state.SaveFile(path))
+    if (!state.SaveFile(path)) {
+        std::string message = LookupText("ID_SAVE_ERROR", "保存失败 \r\n") + path;
+        for (const std::string& why : state.FileMessages())
+            message += "\n" + why;
+        ShowMessage(wxOK | wxICON_ERROR, message);
         return false;
+    }
     // The model's script may rewrite the saved file; its failures are
     // silent and leave the file as written.
     state.RunSaveHook(path);

@@ -145,6 +145,20 @@ TEST_F(CfgWindowTest, OfflineSaveAndReopenAFileAndTheUnsupportedCountMessage) {
     EXPECT_NE(messages[0].find("ZZQBBB"), std::string::npos);
     EXPECT_NE(cfg->OpenedUnsupported().find("ZZQBBB"), std::string::npos);
     EXPECT_EQ(Setting("GRBVLL").NewValue, changed);
+
+    // A file of another model and a file that cannot be written: one message
+    // naming the file each, the pending change kept.
+    messages.clear();
+    folder.Write("other-model.xml", "<TovarinCfg DeviceType=\"ZVS-PR520\"><Command "
+                                    "CommandName=\"GRBVLL\" Value=\"1\"/></TovarinCfg>");
+    EXPECT_FALSE(cfg->OpenFile((folder / "other-model.xml").string()));
+    const std::filesystem::path unwritable = saved / "inside-a-file.xml";
+    EXPECT_FALSE(cfg->SaveFile(unwritable.string()));
+    ASSERT_EQ(messages.size(), 2u) << MessagesText();
+    EXPECT_NE(messages[0].find("other-model.xml"), std::string::npos) << messages[0];
+    EXPECT_NE(messages[1].find(unwritable.string()), std::string::npos) << messages[1];
+    EXPECT_EQ(Setting("GRBVLL").NewValue, changed);
+    EXPECT_TRUE(ConfigHistory::Instance().Contains(Setting("GRBVLL")));
 }
 
 TEST_F(CfgWindowTest, RestoreDefaultMakesPendingChangesAndAsksOnlyPastSeventyFailures) {
