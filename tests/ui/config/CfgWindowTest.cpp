@@ -297,6 +297,16 @@ TEST_F(CfgWindowTest, MessageAndCommandSearchBringUpThePageOfASetting) {
     EXPECT_TRUE(search->TextBox()->GetValue().empty());
     EXPECT_EQ(search->Results()->GetCount(), 0u);
 
+    // Ctrl+F from the window opens it again, empty.
+    wxKeyEvent key(wxEVT_CHAR_HOOK);
+    key.m_keyCode = 'F';
+    key.m_controlDown = true;
+    window->GetEventHandler()->ProcessEvent(key);
+    Pump();
+    EXPECT_TRUE(search->IsShown());
+    EXPECT_TRUE(search->TextBox()->GetValue().empty());
+    search->Close();
+
     // Leaving the configuration: no search any more.
     Leave();
     EXPECT_FALSE(CTovarinDlg::RequestCommandSearch());
