@@ -34,6 +34,8 @@ constexpr const char* kFileFilter = "Tova Files (*.xml)|*.xml";
 // The command center keeps off the link this long before a user-default job.
 constexpr int kReceptionPauseMs = 60;
 constexpr int kBusyWaitMs = 100;
+// Windows lower than this show the smaller picture.
+constexpr int kShortWindow = 640;
 
 CCfgMainDlg::PathChooser g_chooser;
 
@@ -119,6 +121,16 @@ CCfgMainDlg::CCfgMainDlg(wxWindow* parent, DeviceLink* link)
     row->Add(m_column, 0, wxEXPAND | wxTOP | wxBOTTOM | wxRIGHT, 6);
     SetSizer(row);
 
+    // A short window takes the smaller picture, so that the history keeps
+    // room for a few rows.
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        const int height = SmallScreen() || event.GetSize().y < kShortWindow ? 150 : 220;
+        if (m_thumb->GetMinSize().y != height) {
+            m_thumb->SetMinSize(wxSize(-1, height));
+            m_column->Layout();
+        }
+        event.Skip();
+    });
     Bind(
         wxEVT_MENU,
         [this](wxCommandEvent& event) {

@@ -88,6 +88,21 @@ TEST_F(CfgWindowTest, OfflineTabRowsKeepTheirSelectionAndPagesAreMadeOnFirstShow
     // The shown page fills the area below the rows and scrolls.
     EXPECT_GT(shown->GetSize().y, 200);
     EXPECT_GT(shown->RowsHeight(), 0);
+
+    // In the smallest main window every button is still inside the window
+    // and the rows are stretched to the narrower area.
+    window->SetSize(wxSize(800, 540));
+    Pump();
+    wxButton* last = cfg->CommandButton(CCfgMainDlg::kDefault);
+    const wxRect inWindow(window->ScreenToClient(last->GetScreenPosition()), last->GetSize());
+    EXPECT_LE(inWindow.GetBottom(), window->GetClientSize().y) << inWindow.GetBottom();
+    EXPECT_GT(last->GetSize().y, 10);
+    EXPECT_GE(cfg->History()->List()->GetSize().y, 60) << "room for a few history rows";
+    rows = tabs->VisibleRows();
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows[0]->GetSize().x, tabs->GetClientSize().x);
+    EXPECT_GT(shown->GetSize().y, 100);
+    Screenshot("configuration-offline-800x540.png");
 }
 
 TEST_F(CfgWindowTest, OfflineSaveAndReopenAFileAndTheUnsupportedCountMessage) {
