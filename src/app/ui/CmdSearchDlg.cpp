@@ -69,7 +69,8 @@ CCmdSearchDlg::CCmdSearchDlg(wxWindow* parent)
     SetSizer(column);
 }
 
-void CCmdSearchDlg::Open() {
+void CCmdSearchDlg::Open(wxWindow* owner) {
+    m_owner = owner;
     SetTitle(LangText("ID_STRING_CMD_DLG_SEARCH", "查找"));
     wxPoint at = wxGetMousePosition() + wxPoint(12, 12);
     Move(at);
@@ -111,8 +112,8 @@ void CCmdSearchDlg::Close() {
     m_results->Clear();
     m_found.clear();
     Hide();
-    if (GetParent())
-        GetParent()->SetFocus();
+    if (m_owner)
+        m_owner->SetFocus();
 }
 
 } // namespace tovarin

@@ -10,6 +10,7 @@
 #include <vector>
 #include <wx/listbox.h>
 #include <wx/textctrl.h>
+#include <wx/weakref.h>
 
 namespace tovarin {
 
@@ -19,8 +20,9 @@ class CCmdSearchDlg : public CZorvikBaseDlg {
 public:
     explicit CCmdSearchDlg(wxWindow* parent);
 
-    // Shows the window near the pointer with the focus in its text box.
-    void Open();
+    // Shows the window near the pointer with the focus in its text box;
+    // hiding it gives the focus back to owner.
+    void Open(wxWindow* owner);
     // Lists the commands whose name contains the trimmed text in upper case;
     // an empty text leaves the list as it is.
     void Search(const std::string& text);
@@ -41,6 +43,7 @@ private:
     wxTextCtrl* m_text = nullptr;
     wxListBox* m_results = nullptr;
     std::vector<CCmdNameXmlInfo*> m_found;
+    wxWeakRef<wxWindow> m_owner;
 };
 
 } // namespace tovarin

@@ -353,7 +353,7 @@ void CTovarinDlg::OnCommandSearch(wxCommandEvent&) {
                 m_configPage->ShowPage(page, setting);
         };
     }
-    m_search->Open();
+    m_search->Open(m_configPage);
 }
 
 void CTovarinDlg::OnShowSettingPage(wxCommandEvent& event) {
