@@ -28,7 +28,7 @@ using test::ForwardingChannel;
 
 // A scanner played by the simulator, read out and merged with the pages,
 // with a control FIFO for faults and a hook after every transaction.
-class FaultTest : public ::testing::Test {
+class SettingsFaultTest : public ::testing::Test {
 protected:
     void Start(const std::string& model, std::vector<std::string> more = {}) {
         m_fifo = (m_folder.Path() / "control").string();
@@ -92,7 +92,7 @@ std::vector<std::string> Names(const std::vector<std::string>& commands) {
     return names;
 }
 
-TEST_F(FaultTest, UnplugDuringASaveLeavesEveryChangePendingAndNamesTheLostBatch) {
+TEST_F(SettingsFaultTest, UnplugDuringASaveLeavesEveryChangePendingAndNamesTheLostBatch) {
     // A small frame limit spreads the changes over several batches.
     Start("HS200", {"--buffer-size", "300"});
     ReadOutAndMerge();
@@ -133,7 +133,7 @@ TEST_F(FaultTest, UnplugDuringASaveLeavesEveryChangePendingAndNamesTheLostBatch)
     EXPECT_TRUE(m_state->AnyChange());
 }
 
-TEST_F(FaultTest, RefusalsInTheMiddleOfABatchNameExactlyTheRefusedCommands) {
+TEST_F(SettingsFaultTest, RefusalsInTheMiddleOfABatchNameExactlyTheRefusedCommands) {
     Start("HS200");
     ReadOutAndMerge();
     auto changes = Change(40);
@@ -159,7 +159,7 @@ TEST_F(FaultTest, RefusalsInTheMiddleOfABatchNameExactlyTheRefusedCommands) {
     }
 }
 
-TEST_F(FaultTest, AScannerRefusingWholeFramesHasEveryCommandNamedOnce) {
+TEST_F(SettingsFaultTest, AScannerRefusingWholeFramesHasEveryCommandNamedOnce) {
     Start("HS200", {"--buffer-size", "300"});
     ReadOutAndMerge();
     auto changes = Change(30);
@@ -174,7 +174,7 @@ TEST_F(FaultTest, AScannerRefusingWholeFramesHasEveryCommandNamedOnce) {
     EXPECT_TRUE(m_state->AnyChange());
 }
 
-TEST_F(FaultTest, ScannerSilentFromTheStartFailsAfterOneResend) {
+TEST_F(SettingsFaultTest, ScannerSilentFromTheStartFailsAfterOneResend) {
     Start("HS200", {"--fault", "silent"});
     m_manager.SetReadTimeout(400);
     int queries = 0;
@@ -194,7 +194,7 @@ TEST_F(FaultTest, ScannerSilentFromTheStartFailsAfterOneResend) {
     EXPECT_FALSE(m_manager.IsOpen()) << "the device is closed";
 }
 
-TEST_F(FaultTest, ScannerFallingSilentDuringTheReadOutLeavesNoHalfFilledRegistry) {
+TEST_F(SettingsFaultTest, ScannerFallingSilentDuringTheReadOutLeavesNoHalfFilledRegistry) {
     // Silent after each of the three value queries in turn: current values,
     // defaults, value specifications.
     for (const std::string& last : {"@*", "@&"}) {
