@@ -270,8 +270,14 @@ bool CCfgTitleDlg::ShowPageByName(const std::string& name, CCmdNameXmlInfo* sett
     for (auto& [node, index] : path)
         RowOf(*node)->Select(index);
     ShowSelection();
-    if (setting && setting->Control)
-        setting->Control->SetFocus();
+    // The setting is trusted only when the page holds it: a message queued
+    // before another configuration was opened may name one that is gone.
+    CTabPageNodeXmlInfo* tab = path.back().first->children[path.back().second]->page.get();
+    if (setting && tab->page)
+        for (const auto& group : tab->page->groups)
+            for (const auto& held : group->settings)
+                if (held.get() == setting && setting->Control)
+                    setting->Control->SetFocus();
     return true;
 }
 
