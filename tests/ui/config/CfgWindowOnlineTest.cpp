@@ -134,3 +134,32 @@ TEST_F(CfgWindowTest, OnlineUserDefaultsAreStoredAndLoadedBack) {
 
 } // namespace
 } // namespace tovarin::test
+
+namespace tovarin::test {
+namespace {
+
+TEST_F(CfgWindowTest, OnlineUserDefaultsWithAnotherInterfaceReturnToTheMainScreen) {
+    CCfgMainDlg* cfg = OpenOnline("HS200");
+    ASSERT_TRUE(cfg);
+    ASSERT_TRUE(cfg->SaveUserDefault());
+    CCmdNameXmlInfo& interface = Setting("INTERF");
+    const std::string original = interface.CurrentValue;
+    interface.SetNewValue(OtherValue(interface));
+    ASSERT_TRUE(cfg->SaveToDevice()) << MessagesText();
+    Pump();
+    ASSERT_EQ(window->Mode(), Mode::Main) << "an interface change ends the work with the scanner";
+
+    cfg = ReopenOnline();
+    ASSERT_TRUE(cfg);
+    ASSERT_NE(Setting("INTERF").CurrentValue, original);
+    messages.clear();
+    ASSERT_TRUE(cfg->LoadUserDefault()) << MessagesText();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "The interface changed; Tovarin returns to the main screen.");
+    Pump();
+    EXPECT_EQ(window->Mode(), Mode::Main);
+    EXPECT_EQ(window->ConfigurationPage(), nullptr);
+}
+
+} // namespace
+} // namespace tovarin::test
