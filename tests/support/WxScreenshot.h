@@ -1,5 +1,5 @@
 // Screenshots for the window tests: paints the window, then cuts it out of
-// the virtual display into a PNG file (ImageMagick's import). Ui thread.
+// the virtual display into a PNG file (xwd and ImageMagick). Ui thread.
 #pragma once
 
 #include <filesystem>

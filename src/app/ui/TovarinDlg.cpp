@@ -18,6 +18,7 @@
 #include "catalogue/ui/DeviceOutLineDlg.h"
 #include "config/SaveCfg.h"
 #include "config/ui/CfgMainDlg.h"
+#include "controls/ui/CreateObject.h"
 #include "device/CZADaruVuzovuMnt.h"
 
 #include <wx/display.h>
@@ -61,6 +62,10 @@ CTovarinDlg::~CTovarinDlg() {
     m_onlinePage = nullptr;
     m_offlinePage = nullptr;
     CSaveCfg::DeleteInstance();
+    // The setting-control registry and factory live as long as the window
+    // whose pages use them.
+    CControlMnt::DeleteInstance();
+    CCreateObject::DeleteInstance();
     if (g_mainWindow == this)
         g_mainWindow = nullptr;
 }

@@ -1,5 +1,7 @@
 #include "ControlsTestSupport.h"
 
+#include "support/WxScreenshot.h"
+
 #include "app/AppEnvironment.h"
 #include "app/ui/MessageBox.h"
 #include "config/CmdGetRangeLenMnt.h"
@@ -182,29 +184,10 @@ void ControlsTest::Click(wxWindow* window) {
 }
 
 std::filesystem::path ControlsTest::Screenshot(wxWindow* window, const std::string& name) {
-    window->Raise();
-    window->Refresh();
-    window->Update();
-    for (int i = 0; i < 10; ++i) {
-        wxYield();
-        wxMilliSleep(30);
-    }
-    std::filesystem::path shots =
-        std::filesystem::path(TOVARIN_BIN_DIR).parent_path() / "screenshots";
-    std::filesystem::create_directories(shots);
-    // The screen through xwd, cut to the window by convert.
-    wxRect r = window->GetScreenRect();
-    std::filesystem::path file = shots / name;
-    std::string command = "xwd -root -silent | convert xwd:- -crop " + std::to_string(r.width) +
-                          "x" + std::to_string(r.height) + "+" + std::to_string(r.x) + "+" +
-                          std::to_string(r.y) + " +repage " + file.string();
-    // A window of another test process that closes while xwd walks the
-    // screen fails the capture; it is taken again then.
-    int result = -1;
-    for (int attempt = 0; attempt < 3 && result != 0; ++attempt)
-        result = std::system((command + " 2>/dev/null").c_str());
-    EXPECT_EQ(result, 0) << command;
-    return shots / name;
+    std::filesystem::path file =
+        std::filesystem::path(TOVARIN_BIN_DIR).parent_path() / "screenshots" / name;
+    EXPECT_EQ(SaveScreenshot(window, file), "");
+    return file;
 }
 
 } // namespace tovarin::test
