@@ -7,7 +7,7 @@
 #include "config/CommandChannel.h"
 #include "device/CZADaruVuzovuMnt.h"
 #include "device/DeviceLink.h"
-#include "faults/SimLink.h"
+#include "support/DeviceTestSupport.h"
 #include "scanner-sim/SimHarness.h"
 
 #include <memory>

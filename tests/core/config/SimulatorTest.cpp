@@ -6,6 +6,7 @@
 #include "config/SaveCfg.h"
 #include "device/CZADaruVuzovuMnt.h"
 #include "device/DeviceLink.h"
+#include "support/DeviceTestSupport.h"
 
 #include <csignal>
 #include <cstdio>
@@ -59,15 +60,6 @@ private:
     std::string m_pty;
 };
 
-std::unique_ptr<DeviceLink> SerialLink(const std::string& path) {
-    auto link = std::make_unique<DeviceLink>();
-    link->kind = DeviceLink::kSerial;
-    link->serialRecord.port = zvds_serial_port_number(path.c_str());
-    link->serialRecord.baudRate = 115200;
-    link->serialRecord.dataBits = 8;
-    return link;
-}
-
 class SimulatorTest : public ::testing::Test {
 protected:
     test::ProgramFolder folder{true};
@@ -81,7 +73,7 @@ TEST_F(SimulatorTest, ReadOutEditSaveAndReadBack) {
     AppEnvironment::Instance().SetProgramFolder(folder.Path());
 
     CZADaruVuzovuMnt manager;
-    DeviceLink& link = manager.AddDevice(SerialLink(simulator.Pty()));
+    DeviceLink& link = manager.AddDevice(test::SerialLinkTo(simulator.Pty()));
     CSaveCfg state(manager);
     state.SetBatchPause(0);
     ASSERT_TRUE(state.ReadDeviceSettings(link));
@@ -162,7 +154,7 @@ TEST_F(SimulatorTest, EveryModelIsServedAndMerges) {
             Simulator simulator(model->key);
             ASSERT_FALSE(simulator.Pty().empty()) << model->key;
             CZADaruVuzovuMnt manager;
-            DeviceLink& link = manager.AddDevice(SerialLink(simulator.Pty()));
+            DeviceLink& link = manager.AddDevice(test::SerialLinkTo(simulator.Pty()));
             CSaveCfg state(manager);
             ASSERT_TRUE(state.ReadDeviceSettings(link)) << model->key;
             state.SetOnline(true);

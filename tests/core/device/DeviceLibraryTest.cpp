@@ -4,6 +4,7 @@
 #include "PtyPeer.h"
 #include "app/AppEnvironment.h"
 #include "device/zvds/zvds.h"
+#include "support/DeviceTestSupport.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -18,16 +19,12 @@ namespace tovarin {
 namespace {
 
 using test::Answer;
+using test::Clock;
+using test::MsSince;
 using test::PtyPeer;
 using test::ReplyFrame;
-using Clock = std::chrono::steady_clock;
 
 const unsigned char kTerminator[2] = {';', 0x03};
-
-long MsSince(Clock::time_point start) {
-    return static_cast<long>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
-}
 
 zvds_serial_settings SettingsFor(const std::string& path, int baud = 115200) {
     zvds_serial_settings settings{};

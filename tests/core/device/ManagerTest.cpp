@@ -3,6 +3,7 @@
 // replies, open errors, serial setters, enumeration and identification.
 #include "PtyPeer.h"
 #include "device/CZADaruVuzovuMnt.h"
+#include "support/DeviceTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -17,29 +18,16 @@ namespace tovarin {
 namespace {
 
 using test::Answer;
+using test::Clock;
+using test::MsSince;
 using test::PtyPeer;
 using test::ReplyFrame;
-using Clock = std::chrono::steady_clock;
-
-long MsSince(Clock::time_point start) {
-    return static_cast<long>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
-}
-
-std::unique_ptr<DeviceLink> SerialLink(const std::string& path) {
-    auto link = std::make_unique<DeviceLink>();
-    link->kind = DeviceLink::kSerial;
-    link->serialRecord.port = zvds_serial_port_number(path.c_str());
-    link->serialRecord.baudRate = 115200;
-    link->serialRecord.dataBits = 8;
-    return link;
-}
 
 // A manager with one serial link to the peer, opened.
 struct Opened {
     explicit Opened(PtyPeer& peer, int readTimeoutMs = 300) {
         manager.SetReadTimeout(readTimeoutMs);
-        link = &manager.AddDevice(SerialLink(peer.Path()));
+        link = &manager.AddDevice(test::SerialLinkTo(peer.Path()));
         opened = manager.OpenDevice(*link);
     }
     CZADaruVuzovuMnt manager;
@@ -223,7 +211,7 @@ TEST(Manager, OpenFailureKeepsItsErrorText) {
     ASSERT_GE(holder, 0);
     ASSERT_EQ(flock(holder, LOCK_EX | LOCK_NB), 0);
     CZADaruVuzovuMnt manager;
-    DeviceLink& link = manager.AddDevice(SerialLink(peer.Path()));
+    DeviceLink& link = manager.AddDevice(test::SerialLinkTo(peer.Path()));
     EXPECT_FALSE(manager.OpenDevice(link));
     EXPECT_EQ(link.lastError, ZVDS_ERROR_ACCESS_DENIED);
     EXPECT_EQ(link.handle, 0u);
@@ -286,15 +274,15 @@ TEST(Manager, OpeningAnotherLinkClosesTheCurrentOne) {
     PtyPeer first;
     PtyPeer second;
     CZADaruVuzovuMnt manager;
-    DeviceLink& a = manager.AddDevice(SerialLink(first.Path()));
-    DeviceLink& b = manager.AddDevice(SerialLink(second.Path()));
+    DeviceLink& a = manager.AddDevice(test::SerialLinkTo(first.Path()));
+    DeviceLink& b = manager.AddDevice(test::SerialLinkTo(second.Path()));
     ASSERT_TRUE(manager.OpenDevice(a));
     ASSERT_TRUE(manager.OpenDevice(b));
     EXPECT_EQ(manager.CurrentDevice(), &b);
     EXPECT_EQ(a.handle, 0u);
     // a's port was released: another manager can take it.
     CZADaruVuzovuMnt other;
-    DeviceLink& again = other.AddDevice(SerialLink(first.Path()));
+    DeviceLink& again = other.AddDevice(test::SerialLinkTo(first.Path()));
     EXPECT_TRUE(other.OpenDevice(again));
 }
 
@@ -354,7 +342,7 @@ TEST(Manager, EnumerationFindsAndIdentifiesTheScannersOfTheGivenPorts) {
     EXPECT_LT(basAt - sysAt, 3000);
 
     // Links without a model go; those with one stay.
-    manager.AddDevice(SerialLink(silent.Path())).modelKey = "kept";
+    manager.AddDevice(test::SerialLinkTo(silent.Path())).modelKey = "kept";
     manager.RemoveUnmatchedDevices();
     ASSERT_EQ(manager.DeviceCount(), 1);
     EXPECT_EQ(manager.Devices()[0]->modelKey, "kept");
@@ -374,8 +362,8 @@ TEST(Manager, IdentificationKeepsLinksThatDoNotOpenOrAnswer) {
     CZADaruVuzovuMnt manager;
     manager.SetReadTimeout(200);
     manager.SetIdentifyPause(10);
-    DeviceLink& closed = manager.AddDevice(SerialLink(held.Path()));
-    DeviceLink& answering = manager.AddDevice(SerialLink(partial.Path()));
+    DeviceLink& closed = manager.AddDevice(test::SerialLinkTo(held.Path()));
+    DeviceLink& answering = manager.AddDevice(test::SerialLinkTo(partial.Path()));
     manager.IdentifyDevices();
     EXPECT_EQ(closed.productName, "");
     EXPECT_EQ(closed.systemInformation, "");

@@ -3,6 +3,7 @@
 // a vanishing port, value queries and image queries.
 #include "PtyPeer.h"
 #include "device/CommandTransaction.h"
+#include "support/DeviceTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -12,14 +13,10 @@ namespace tovarin {
 namespace {
 
 using test::Answer;
+using test::Clock;
+using test::MsSince;
 using test::PtyPeer;
 using test::ReplyFrame;
-using Clock = std::chrono::steady_clock;
-
-long MsSince(Clock::time_point start) {
-    return static_cast<long>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
-}
 
 std::string SentFrame(const std::string& inner) {
     return std::string("~\x01"

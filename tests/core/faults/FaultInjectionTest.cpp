@@ -5,13 +5,13 @@
 // exact points of the transaction sequence.
 #include "ChangeableSettings.h"
 #include "ForwardingChannel.h"
-#include "SimLink.h"
 #include "config/ConfigTestSupport.h"
 #include "config/SaveCfg.h"
 #include "device/CZADaruVuzovuMnt.h"
 #include "device/CommandTransaction.h"
 #include "device/DeviceLink.h"
 #include "scanner-sim/SimHarness.h"
+#include "support/DeviceTestSupport.h"
 
 #include <chrono>
 #include <fcntl.h>
@@ -38,7 +38,7 @@ protected:
         arguments.insert(arguments.end(), more.begin(), more.end());
         m_sim = std::make_unique<test::SimProcess>(arguments);
         ASSERT_TRUE(m_sim->Started());
-        m_link = &m_manager.AddDevice(test::SimSerialLink(m_sim->Path()));
+        m_link = &m_manager.AddDevice(test::SerialLinkTo(m_sim->Path()));
         auto channel = std::make_unique<ForwardingChannel>(MakeTransactionChannel(m_manager));
         m_channel = channel.get();
         m_state = std::make_unique<CSaveCfg>(std::move(channel));
