@@ -5,13 +5,14 @@
 #include "config/ValueLists.h"
 
 #include <cstdio>
+#include <string_view>
 
 namespace tovarin {
 namespace {
 
 SettingControlFactory* g_factory = nullptr;
 
-bool IsChoiceType(const std::string& type) {
+bool IsChoiceType(std::string_view type) {
     return type == "RADIO#" || type == "RADIO" || type == "RADIOGROUP" || type == "COMBOBOX" ||
            type == "EDITCOMBOBOX";
 }
@@ -86,7 +87,7 @@ void CCmdNameXmlInfo::SetNumericValue(int32_t n) {
 std::string CCmdNameXmlInfo::DisplayText(const std::string& value) const {
     // Items are compared whole, so "0" never matches inside "10:Ten".
     const bool choice = IsChoiceType(ControlType);
-    if (!choice && ControlType != "COMBOBOXCUSTOM")
+    if (!choice && std::string_view(ControlType) != "COMBOBOXCUSTOM")
         return value;
     std::string_view list = SettingsList;
     while (!list.empty()) {

@@ -3,7 +3,7 @@
 // every command each time a model is opened). Internal to the loaders.
 #pragma once
 
-#include <cstring>
+#include <cstddef>
 
 namespace tovarin {
 
@@ -21,8 +21,17 @@ enum class DefinitionField {
     kUnSupportSettingsList,
 };
 
+// True when the NUL-terminated name equals the literal; written out rather
+// than calling strcmp, which costs a library call per element.
+template <size_t N> inline bool IsElementName(const char* name, const char (&wanted)[N]) {
+    for (size_t i = 0; i < N; ++i)
+        if (name[i] != wanted[i])
+            return false;
+    return true;
+}
+
 inline DefinitionField DefinitionFieldOf(const char* name) {
-    auto is = [name](const char* wanted) { return std::strcmp(name, wanted) == 0; };
+    auto is = [name](const auto& wanted) { return IsElementName(name, wanted); };
     switch (name[0]) {
     case 'C':
         if (is("CommandName"))

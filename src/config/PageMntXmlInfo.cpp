@@ -8,6 +8,7 @@
 
 #include <cctype>
 #include <pugixml.hpp>
+#include <string_view>
 #include <strings.h>
 #include <unordered_map>
 
@@ -25,6 +26,15 @@ std::string Text(pugi::xml_node node, const char* name) {
 
 constexpr int kRowSpacing = 10;
 
+// The number of child nodes: room for what a page or group may hold, so
+// its list is allocated once rather than grown command by command.
+size_t ChildCount(pugi::xml_node node) {
+    size_t count = 0;
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
+        ++count;
+    return count;
+}
+
 void JoinNames(std::string& names, const std::string& more) {
     if (more.empty())
         return;
@@ -37,8 +47,8 @@ void JoinNames(std::string& names, const std::string& more) {
 // settings share a handful of lists. A key the table lacks maps to nothing.
 class ListTranslations {
 public:
-    // The translated list, or fallback when the key has no text.
-    const std::string& Lookup(const std::string& key, const std::string& fallback) {
+    // The translated list, or null when the key has no text.
+    const std::string* Find(const std::string& key) {
         auto [slot, added] = m_texts.try_emplace(key);
         if (added) {
             static const std::string kMissing("\x01");
@@ -46,7 +56,7 @@ public:
             if (text != kMissing && !text.empty())
                 slot->second = std::move(text);
         }
-        return slot->second ? *slot->second : fallback;
+        return slot->second ? &*slot->second : nullptr;
     }
 
 private:
@@ -99,15 +109,16 @@ bool MergeCommand(pugi::xml_node node, CCmdNameXmlInfo& setting, const PageMerge
         return false;
     }
     setting.Supported = true;
-    const std::string& type = setting.ControlType;
+    // A view compares lengths before bytes: most of the tests below end there.
+    const std::string_view type = setting.ControlType;
     if (type == "COMBOBOX" || type == "EDITCOMBOBOX" || type == "RADIOGROUP" ||
         type == "BUTTONGROUP" || type == "COMBOBOXCUSTOM") {
         if (auto expanded = ExpandList(entry->SettingsList)) {
             // An already expanded list (the same command on a second page)
             // expands to itself.
             if (type != "COMBOBOXCUSTOM") {
-                entry->Minimum = expanded->minimum;
-                entry->Maximum = expanded->maximum;
+                entry->Minimum = std::move(expanded->minimum);
+                entry->Maximum = std::move(expanded->maximum);
             }
             entry->SettingsList = std::move(expanded->display);
         }
@@ -169,9 +180,12 @@ bool MergeCommand(pugi::xml_node node, CCmdNameXmlInfo& setting, const PageMerge
             setting.DefaultValue = setting.CurrentValue = setting.NewValue = *answer;
         }
     }
-    setting.SettingsList = listText;
-    if (!setting.SettingsListLangId.empty())
-        setting.SettingsList = lists.Lookup(setting.SettingsListLangId, setting.SettingsList);
+    const std::string* translated =
+        setting.SettingsListLangId.empty() ? nullptr : lists.Find(setting.SettingsListLangId);
+    if (translated)
+        setting.SettingsList = *translated;
+    else
+        setting.SettingsList = listText;
     setting.DefaultText = setting.DisplayText(setting.DefaultValue);
     return true;
 }
@@ -274,8 +288,10 @@ bool CPageMntXmlInfo::LoadFile(const std::filesystem::path& file, const PageMerg
             continue;
         auto page = std::make_unique<CPageXmlInfo>();
         page->Value = key;
+        page->groups.reserve(ChildCount(pageNode));
         for (pugi::xml_node groupNode : pageNode.children("GroupName")) {
             auto group = std::make_unique<CGroupNameXmlInfo>();
+            group->settings.reserve(ChildCount(groupNode));
             group->Value = Text(groupNode, "Value");
             group->langID = Text(groupNode, "langID");
             for (pugi::xml_node command : groupNode.children("Command")) {

@@ -19,29 +19,35 @@ int HeightOf(pugi::xml_node property) {
 constexpr int kMaxTabDepth = 32;
 
 // Parses one TabNode; null when it is rejected.
-std::unique_ptr<CTabNodeXmlInfo> ParseTab(pugi::xml_node node, CPageMntXmlInfo& pages, int depth) {
+// images: the folder the icon names are relative to.
+std::unique_ptr<CTabNodeXmlInfo> ParseTab(pugi::xml_node node, CPageMntXmlInfo& pages,
+                                          const std::filesystem::path& images, int depth) {
     if (depth > kMaxTabDepth)
         return nullptr;
     auto tab = std::make_unique<CTabNodeXmlInfo>();
     tab->name = node.attribute("name").value();
     tab->langID = node.attribute("langID").value();
     tab->key = node.attribute("key").value();
-    std::filesystem::path images = AppEnvironment::Instance().Path("Images");
-    std::string icon = node.attribute("icon").value();
-    std::string icons = node.attribute("icons").value();
-    if (!icon.empty()) {
+    const char* icon = node.attribute("icon").value();
+    const char* icons = node.attribute("icons").value();
+    if (*icon) {
         tab->iconPath = (images / icon).string();
         tab->icon = LoadPicture(tab->iconPath);
     }
-    tab->iconsPath = icons.empty() ? tab->iconPath : (images / icons).string();
-    if (!tab->iconsPath.empty())
+    if (*icons) {
+        tab->iconsPath = (images / icons).string();
         tab->icons = LoadPicture(tab->iconsPath);
+    } else {
+        // Without a selected icon the tab shows its icon: the file just read.
+        tab->iconsPath = tab->iconPath;
+        tab->icons = tab->icon;
+    }
 
     bool rejected = false;
     for (pugi::xml_node child : node.children()) {
         std::string_view element = child.name();
         if (element == "TabNode") {
-            auto sub = ParseTab(child, pages, depth + 1);
+            auto sub = ParseTab(child, pages, images, depth + 1);
             if (!sub)
                 continue;
             sub->parent = tab.get();
@@ -80,6 +86,7 @@ bool CTabNodeXmlInfo::LoadFile(const std::filesystem::path& file, CPageMntXmlInf
     if (!root)
         return false;
     children.clear();
+    const std::filesystem::path images = AppEnvironment::Instance().Path("Images");
     for (pugi::xml_node child : root.children()) {
         std::string_view element = child.name();
         if (element == "property") {
@@ -87,7 +94,7 @@ bool CTabNodeXmlInfo::LoadFile(const std::filesystem::path& file, CPageMntXmlInf
             if (!parent)
                 height = childHeight;
         } else if (element == "TabNode") {
-            auto tab = ParseTab(child, pages, 1);
+            auto tab = ParseTab(child, pages, images, 1);
             if (!tab)
                 continue;
             tab->height = childHeight;

@@ -1,6 +1,7 @@
 // Loading the model file, pageinfo.xml and maincfg.xml: the merge, the tab
 // tree, and bad files that must leave the earlier content in place.
 #include "ConfigTestSupport.h"
+#include "app/LanguageTable.h"
 #include "config/CmdGetRangeLenMnt.h"
 #include "config/SaveCfg.h"
 #include "config/TabNodeXmlInfo.h"
@@ -114,6 +115,38 @@ TEST_F(DefinitionFilesTest, OfflineMerge) {
     EXPECT_EQ(pages.FindPage("C.NONE")->HasSettings(), false);
 }
 
+TEST_F(DefinitionFilesTest, ChoiceListsAreTranslatedByTheirKey) {
+    folder.Write("Config/language.xml",
+                 R"(<language><property name="en" file="en.xml">English</property></language>)");
+    folder.Write("Config/en.xml", R"(<language>
+ <property name="ID_LIST_BAUD">0:1200 baud|8:115200 baud</property>
+ <property name="ID_LIST_EMPTY"></property>
+</language>)");
+    folder.Write("Config/pageinfo.xml", R"(<Pages><Page><Value>P</Value><GroupName><Value>G</Value>
+ <Command><CommandName>232BAD</CommandName><ControlType>COMBOBOX</ControlType>
+  <SettingsList langID="ID_LIST_BAUD">0:1200|8:115200</SettingsList></Command>
+ <Command><CommandName>GRBFRQ</CommandName><ControlType>COMBOBOX</ControlType>
+  <SettingsList langID="ID_LIST_MISSING">20:Low|22:High</SettingsList></Command>
+ <Command><CommandName>PRESET</CommandName><ControlType>HEXEDIT</ControlType>
+  <SettingsList langID="ID_LIST_EMPTY">kept</SettingsList></Command>
+</GroupName></Page></Pages>)");
+    LanguageTable table(folder.Path() / "Config", folder.Path() / "Doc");
+    ASSERT_TRUE(table.LoadIndex() && table.LoadLanguage("en"));
+    LanguageTable::SetCurrent(&table);
+    const bool loaded = LoadOffline();
+    LanguageTable::SetCurrent(nullptr);
+    ASSERT_TRUE(loaded) << pages.LastError();
+    CCmdNameXmlInfo* baud = pages.FindSetting("232BAD");
+    ASSERT_TRUE(baud);
+    EXPECT_EQ(baud->SettingsList, "0:1200 baud|8:115200 baud");
+    EXPECT_EQ(baud->DefaultText, "115200 baud") << "the default shows its translated label";
+    ASSERT_TRUE(pages.FindSetting("GRBFRQ") && pages.FindSetting("PRESET"));
+    EXPECT_EQ(pages.FindSetting("GRBFRQ")->SettingsList, "20:Low|22:High")
+        << "a key the table lacks keeps the file's list";
+    EXPECT_EQ(pages.FindSetting("PRESET")->SettingsList, "kept")
+        << "an empty text is no translation";
+}
+
 TEST_F(DefinitionFilesTest, OnlineMergeQueriesLengthsAndRanges) {
     auto scanner = std::make_unique<test::FakeScanner>();
     test::FakeScanner& device = *scanner;
@@ -206,6 +239,7 @@ TEST_F(DefinitionFilesTest, BadFilesKeepTheEarlierContent) {
 
 TEST_F(DefinitionFilesTest, TabTree) {
     ASSERT_TRUE(LoadOffline());
+    folder.Write("Images/a.png", "icon bytes");
     folder.Write("Config/maincfg.xml", R"(<MainCfg>
  <property height="36"/>
  <TabNode name="Comm" langID="ID_NOT_THERE" key="COMM" icon="a.png">
@@ -234,6 +268,9 @@ TEST_F(DefinitionFilesTest, TabTree) {
     EXPECT_EQ(comm.parent, nullptr);
     EXPECT_EQ(comm.iconPath, (folder.Path() / "Images/a.png").string());
     EXPECT_EQ(comm.iconsPath, comm.iconPath) << "the selected icon falls back to the icon";
+    EXPECT_EQ(comm.icon.bytes, "icon bytes");
+    EXPECT_EQ(comm.icons.bytes, "icon bytes");
+    EXPECT_TRUE(root.children[1]->icon.Empty() && root.children[1]->icons.Empty());
     ASSERT_EQ(comm.children.size(), 2u);
     EXPECT_EQ(comm.children[0]->height, 40);
     EXPECT_EQ(comm.children[0]->parent, &comm);
