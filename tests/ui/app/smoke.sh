@@ -5,6 +5,8 @@
 # DISPLAY.
 #   smoke.sh BIN-DIR SCREENSHOT-DIR
 set -euo pipefail
+# Waits are generous (30 s) so a loaded machine does not fail the test; a
+# passing run does not wait for them.
 bin="$1"
 shots="$2"
 mkdir -p "$shots"
@@ -19,7 +21,7 @@ echo "$version"
 HOME="$work" "$work/tovarin" --demo --online &
 pid=$!
 window=""
-for _ in $(seq 100); do
+for _ in $(seq 300); do
   window=$(xdotool search --name '^Tovarin V' 2>/dev/null | head -n 1 || true)
   [ -n "$window" ] && break
   kill -0 "$pid" 2>/dev/null || { echo "tovarin exited early"; exit 1; }
@@ -27,7 +29,7 @@ for _ in $(seq 100); do
 done
 [ -n "$window" ] || { echo "no main window appeared"; exit 1; }
 sims=""
-for _ in $(seq 50); do
+for _ in $(seq 300); do
   sims=$(pgrep -P "$pid" -f tovarin-scanner-sim || true)
   [ "$(echo "$sims" | wc -w)" -eq 2 ] && break
   sleep 0.1
@@ -46,7 +48,7 @@ kill -0 "$pid" || { echo "tovarin died"; exit 1; }
 kill -SEGV "$pid"
 wait "$pid" 2>/dev/null || true
 dump=""
-for _ in $(seq 50); do
+for _ in $(seq 300); do
   dump=$(ls "$work"/dump/uTovarin*.dmp 2>/dev/null | head -n 1 || true)
   [ -n "$dump" ] && break
   sleep 0.1
@@ -54,7 +56,7 @@ done
 [ -n "$dump" ] || { echo "no dump written"; exit 1; }
 # The simulators end with Tovarin, even when it crashes.
 for sim in $sims; do
-  for _ in $(seq 50); do
+  for _ in $(seq 300); do
     state=$(ps -o stat= -p "$sim" 2>/dev/null || true)
     [ -z "$state" ] || [[ "$state" == Z* ]] && break
     sleep 0.1
@@ -65,7 +67,7 @@ echo "dump: $dump"
 grep -q '^signal: 11 ' "$dump" || { echo "dump lacks the signal"; cat "$dump"; exit 1; }
 grep -q '^language: en$' "$dump" || { echo "dump lacks the language"; cat "$dump"; exit 1; }
 reporter=""
-for _ in $(seq 100); do
+for _ in $(seq 300); do
   reporter=$(xdotool search --name '^Tovarin has stopped$' 2>/dev/null | head -n 1 || true)
   [ -n "$reporter" ] && break
   sleep 0.1
