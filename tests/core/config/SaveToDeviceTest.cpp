@@ -3,6 +3,7 @@
 // does to the state afterwards. The scanner is played in memory.
 #include "ConfigTestSupport.h"
 #include "config/SaveCfg.h"
+#include "support/RegisteredSetting.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -42,12 +43,7 @@ protected:
             test::FakeScanner::Set(scanner.values, row.name, row.value);
         state.SetBatchPause(0);
     }
-    CCmdNameXmlInfo& Setting(const std::string& name) {
-        CCmdNameXmlInfo* setting = CPageMntXmlInfo::Instance().FindSetting(name);
-        if (!setting)
-            throw std::runtime_error("no setting " + name);
-        return *setting;
-    }
+    CCmdNameXmlInfo& Setting(const std::string& name) { return test::RegisteredSetting(name); }
 
     test::ProgramFolder folder;
     std::unique_ptr<test::FakeScanner> owned = std::make_unique<test::FakeScanner>();

@@ -3,6 +3,7 @@
 #include "ConfigTestSupport.h"
 #include "catalogue/DeviceMnt.h"
 #include "config/SaveCfg.h"
+#include "support/RegisteredSetting.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -49,12 +50,7 @@ protected:
         state.SetDevice(&model);
     }
     void LoadPages() { ASSERT_TRUE(state.LoadPageInfo()); }
-    CCmdNameXmlInfo& Setting(const std::string& name) {
-        CCmdNameXmlInfo* setting = CPageMntXmlInfo::Instance().FindSetting(name);
-        if (!setting)
-            throw std::runtime_error("no setting " + name);
-        return *setting;
-    }
+    CCmdNameXmlInfo& Setting(const std::string& name) { return test::RegisteredSetting(name); }
 
     test::ProgramFolder folder;
     std::unique_ptr<test::FakeScanner> owned = std::make_unique<test::FakeScanner>();

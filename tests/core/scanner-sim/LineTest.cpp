@@ -24,12 +24,6 @@ std::vector<std::string> Ts100(std::vector<std::string> more = {}) {
     return arguments;
 }
 
-std::string A(const std::string& text) {
-    return text + ACK;
-}
-
-#define EXPECT_BYTES(expected, actual) EXPECT_EQ(Visible(expected), Visible(actual))
-
 void Control(const std::string& fifo, const std::string& line) {
     int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
     ASSERT_GE(fd, 0) << "cannot open the control FIFO " << fifo;

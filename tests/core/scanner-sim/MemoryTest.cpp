@@ -16,18 +16,6 @@ std::vector<std::string> Model(const std::string& key, std::vector<std::string> 
     return arguments;
 }
 
-std::string A(const std::string& text) {
-    return text + ACK;
-}
-std::string N(const std::string& text) {
-    return text + NAK;
-}
-std::string E(const std::string& text) {
-    return text + ENQ;
-}
-
-#define EXPECT_BYTES(expected, actual) EXPECT_EQ(Visible(expected), Visible(actual))
-
 TEST(MemoryTest, StoredChangesSurviveARestartTemporaryOnesDoNot) {
     TempFolder folder;
     std::string state = (folder / "state.xml").string();

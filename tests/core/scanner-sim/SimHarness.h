@@ -79,6 +79,21 @@ inline constexpr char ACK = 0x06;
 inline constexpr char NAK = 0x15;
 inline constexpr char ENQ = 0x05;
 
+// A reply entry with its status character.
+inline std::string A(const std::string& text) {
+    return text + ACK;
+}
+inline std::string N(const std::string& text) {
+    return text + NAK;
+}
+inline std::string E(const std::string& text) {
+    return text + ENQ;
+}
+
+// Compares bytes and shows control characters spelled out on failure.
+#define EXPECT_BYTES(expected, actual)                                                             \
+    EXPECT_EQ(::tovarin::test::Visible(expected), ::tovarin::test::Visible(actual))
+
 std::filesystem::path SimExecutable();
 std::filesystem::path Fixtures();
 

@@ -14,18 +14,6 @@ std::vector<std::string> Ts100(std::vector<std::string> more = {}) {
     return arguments;
 }
 
-std::string A(const std::string& text) {
-    return text + ACK;
-}
-std::string N(const std::string& text) {
-    return text + NAK;
-}
-std::string E(const std::string& text) {
-    return text + ENQ;
-}
-
-#define EXPECT_BYTES(expected, actual) EXPECT_EQ(Visible(expected), Visible(actual))
-
 class SyntaxTest : public ::testing::Test {
 protected:
     SimProcess sim{Ts100()};

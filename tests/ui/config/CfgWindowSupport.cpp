@@ -10,6 +10,7 @@
 #include "config/PageMntXmlInfo.h"
 #include "config/SaveCfg.h"
 #include "device/CZADaruVuzovuMnt.h"
+#include "support/RegisteredSetting.h"
 #include "support/WxScreenshot.h"
 
 #include <cstdlib>
@@ -120,10 +121,7 @@ void CfgWindowTest::Leave() {
 }
 
 CCmdNameXmlInfo& CfgWindowTest::Setting(const std::string& name) {
-    CCmdNameXmlInfo* found = CPageMntXmlInfo::Instance().FindSetting(name);
-    if (!found)
-        throw std::runtime_error("no setting " + name);
-    return *found;
+    return RegisteredSetting(name);
 }
 
 std::string CfgWindowTest::OtherValue(const CCmdNameXmlInfo& setting) {

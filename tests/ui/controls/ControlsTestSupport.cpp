@@ -1,5 +1,6 @@
 #include "ControlsTestSupport.h"
 
+#include "support/RegisteredSetting.h"
 #include "support/WxScreenshot.h"
 
 #include "app/AppEnvironment.h"
@@ -123,10 +124,7 @@ CCmdNameXmlInfo& ControlsTest::AddSetting(const std::string& name, const std::st
 }
 
 CCmdNameXmlInfo& ControlsTest::Setting(const std::string& name) {
-    CCmdNameXmlInfo* found = CPageMntXmlInfo::Instance().FindSetting(name);
-    if (!found)
-        throw std::runtime_error("no setting " + name);
-    return *found;
+    return RegisteredSetting(name);
 }
 
 bool ControlsTest::InHistory(const CCmdNameXmlInfo& setting) const {
