@@ -2,23 +2,14 @@
 
 #include "app/AppEnvironment.h"
 #include "app/LanguageTable.h"
-
-#include <cstdio>
+#include "app/RegularFile.h"
 
 namespace tovarin {
 
-Picture LoadPicture(const std::filesystem::path& path) {
+Picture LoadPicture(const std::string& path) {
     Picture picture;
-    if (path.empty())
-        return picture;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return picture;
-    char buffer[16384];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        picture.bytes.append(buffer, got);
-    std::fclose(file);
+    if (!path.empty())
+        ReadRegularFile(path.c_str(), picture.bytes);
     return picture;
 }
 

@@ -20,7 +20,7 @@ struct Picture {
 };
 
 // Reads a picture file; an unreadable file gives an empty picture.
-Picture LoadPicture(const std::filesystem::path& path);
+Picture LoadPicture(const std::string& path);
 
 class CDeviceInfo {
 public:

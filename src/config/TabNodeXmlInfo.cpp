@@ -19,9 +19,9 @@ int HeightOf(pugi::xml_node property) {
 constexpr int kMaxTabDepth = 32;
 
 // Parses one TabNode; null when it is rejected.
-// images: the folder the icon names are relative to.
+// images: the folder the icon names are relative to, ending in a separator.
 std::unique_ptr<CTabNodeXmlInfo> ParseTab(pugi::xml_node node, CPageMntXmlInfo& pages,
-                                          const std::filesystem::path& images, int depth) {
+                                          const std::string& images, int depth) {
     if (depth > kMaxTabDepth)
         return nullptr;
     auto tab = std::make_unique<CTabNodeXmlInfo>();
@@ -31,11 +31,11 @@ std::unique_ptr<CTabNodeXmlInfo> ParseTab(pugi::xml_node node, CPageMntXmlInfo& 
     const char* icon = node.attribute("icon").value();
     const char* icons = node.attribute("icons").value();
     if (*icon) {
-        tab->iconPath = (images / icon).string();
+        tab->iconPath = images + icon;
         tab->icon = LoadPicture(tab->iconPath);
     }
     if (*icons) {
-        tab->iconsPath = (images / icons).string();
+        tab->iconsPath = images + icons;
         tab->icons = LoadPicture(tab->iconsPath);
     } else {
         // Without a selected icon the tab shows its icon: the file just read.
@@ -86,7 +86,8 @@ bool CTabNodeXmlInfo::LoadFile(const std::filesystem::path& file, CPageMntXmlInf
     if (!root)
         return false;
     children.clear();
-    const std::filesystem::path images = AppEnvironment::Instance().Path("Images");
+    // The icons' folder with its separator, ready for a file name.
+    const std::string images = (AppEnvironment::Instance().Path("Images") / "").string();
     for (pugi::xml_node child : root.children()) {
         std::string_view element = child.name();
         if (element == "property") {

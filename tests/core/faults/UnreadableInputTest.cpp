@@ -52,6 +52,7 @@ const std::vector<Reader>& Readers() {
          [](const auto& path) {
              return CSaveCfg(std::make_unique<test::FakeScanner>()).LoadCommandList(path);
          }},
+        {"picture", [](const auto& path) { return !LoadPicture(path.string()).Empty(); }},
     };
     return readers;
 }
