@@ -10,8 +10,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CDeviceCmdNameMntXmlInfo registry;
     auto path = fuzz::WriteScratch("model.xml", fuzz::AsText(data, size));
     if (registry.LoadFile(path))
-        for (const auto& [name, command] : registry.Commands())
+        registry.ForEachCommand([](const CDeviceCmdNameXmlInfo& command) {
             CCmdNameXmlInfo::ParseSettingsList(command.SettingsList, false);
+        });
     // The same bytes as a value specification.
     CDeviceCmdNameXmlInfo command;
     command.SetRange(std::string(fuzz::AsText(data, size)));

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <pugixml.hpp>
 
 namespace tovarin {
 
@@ -20,6 +21,8 @@ enum class DefinitionField {
     kCmdGetLen,
     kUnSupportSettingsList,
 };
+constexpr size_t kDefinitionFieldCount =
+    static_cast<size_t>(DefinitionField::kUnSupportSettingsList) + 1;
 
 // True when the NUL-terminated name equals the literal; written out rather
 // than calling strcmp, which costs a library call per element.
@@ -71,6 +74,30 @@ inline DefinitionField DefinitionFieldOf(const char* name) {
         break;
     }
     return DefinitionField::kOther;
+}
+
+// The texts of one Command element, pointing into its document: absent
+// fields are null. A command's name is its first CommandName; of the other
+// fields the last one counts.
+struct DefinitionTexts {
+    const char* field[kDefinitionFieldCount] = {};
+    const char* listLangId = ""; // the SettingsList's "langID" attribute
+
+    const char* Get(DefinitionField which) const { return field[static_cast<size_t>(which)]; }
+};
+
+inline DefinitionTexts ReadDefinitionTexts(pugi::xml_node command) {
+    DefinitionTexts texts;
+    for (pugi::xml_node child = command.first_child(); child; child = child.next_sibling()) {
+        DefinitionField which = DefinitionFieldOf(child.name());
+        const char*& text = texts.field[static_cast<size_t>(which)];
+        if (which == DefinitionField::kOther || (which == DefinitionField::kCommandName && text))
+            continue;
+        text = child.child_value();
+        if (which == DefinitionField::kSettingsList)
+            texts.listLangId = child.attribute("langID").value();
+    }
+    return texts;
 }
 
 } // namespace tovarin

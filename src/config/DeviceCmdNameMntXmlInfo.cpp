@@ -30,76 +30,79 @@ void CDeviceCmdNameMntXmlInfo::DeleteInstance() {
 bool CDeviceCmdNameMntXmlInfo::LoadFile(const std::filesystem::path& file) {
     pugi::xml_document document;
     pugi::xml_node root =
-        LoadXmlRoot(document, file, "DeviceConfiguration", RootContent::MayBeEmpty, m_lastError);
+        LoadXmlRoot(document, file, "DeviceConfiguration", RootContent::MayBeEmpty, m_lastError,
+                    kDefinitionParseOptions);
     if (!root)
         return false;
-    m_commands.clear();
+    Clear();
+    // One pass over each command's children: their texts stay in the
+    // document until the entry is made, so a second command of a name costs
+    // no copies. A file of several hundred commands is read on every opening
+    // of a model.
     size_t count = 0;
     for (pugi::xml_node node = root.first_child(); node; node = node.next_sibling())
         ++count;
-    m_commands.reserve(count);
-    for (pugi::xml_node node : root.children("Command")) {
-        // The entry is made in place; a file of several hundred commands is
-        // read on every opening of a model.
-        auto [slot, added] =
-            m_commands.try_emplace(node.child("CommandName").first_child().value());
-        if (!added)
-            continue; // the first command of a name stays
-        CDeviceCmdNameXmlInfo& entry = slot->second;
-        entry.CommandName = slot->first;
-        for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
-            const char* text = child.first_child().value();
-            switch (DefinitionFieldOf(child.name())) {
-            case DefinitionField::kControlType:
-                entry.ControlType = text;
-                break;
-            case DefinitionField::kFriendlyText:
-                entry.FriendlyText = text;
-                break;
-            case DefinitionField::kLangId:
-                entry.langID = text;
-                break;
-            case DefinitionField::kSettingsList:
-                entry.SettingsList = text;
-                entry.SettingsListLangId = child.attribute("langID").value();
-                break;
-            case DefinitionField::kMinimum:
-                entry.Minimum = text;
-                break;
-            case DefinitionField::kMaximum:
-                entry.Maximum = text;
-                break;
-            case DefinitionField::kDefault:
-                entry.Default = text;
-                break;
-            case DefinitionField::kCmdGetLen:
-                entry.CmdGetLen = text;
-                break;
-            default:
-                break;
-            }
-        }
-        entry.Value = entry.Default;
-        if (!entry.SettingsListLangId.empty()) {
-            std::string translated = LookupText(entry.SettingsListLangId, entry.SettingsList);
-            if (!translated.empty())
-                entry.SettingsList = std::move(translated);
-        }
-    }
+    m_index.Reserve(count);
+    for (pugi::xml_node node = root.first_child(); node; node = node.next_sibling())
+        if (IsElementName(node.name(), "Command"))
+            AddCommand(ReadDefinitionTexts(node));
     m_lastError.clear();
     return true;
 }
 
+void CDeviceCmdNameMntXmlInfo::AddCommand(const DefinitionTexts& texts) {
+    const char* name = texts.Get(DefinitionField::kCommandName);
+    auto [entry, added] = Add(name ? name : "");
+    if (!added)
+        return; // the first command of a name stays
+    // Absent and empty fields leave the new entry's texts empty.
+    auto set = [&texts](std::string& target, DefinitionField which) {
+        const char* text = texts.Get(which);
+        if (text && *text)
+            target = text;
+    };
+    set(entry->ControlType, DefinitionField::kControlType);
+    set(entry->FriendlyText, DefinitionField::kFriendlyText);
+    set(entry->langID, DefinitionField::kLangId);
+    set(entry->SettingsList, DefinitionField::kSettingsList);
+    if (*texts.listLangId)
+        entry->SettingsListLangId = texts.listLangId;
+    set(entry->Minimum, DefinitionField::kMinimum);
+    set(entry->Maximum, DefinitionField::kMaximum);
+    set(entry->Default, DefinitionField::kDefault);
+    set(entry->CmdGetLen, DefinitionField::kCmdGetLen);
+    entry->Value = entry->Default;
+    if (!entry->SettingsListLangId.empty()) {
+        std::string translated = LookupText(entry->SettingsListLangId, entry->SettingsList);
+        if (!translated.empty())
+            entry->SettingsList = std::move(translated);
+    }
+}
+
+std::pair<CDeviceCmdNameXmlInfo*, bool> CDeviceCmdNameMntXmlInfo::Add(std::string_view name) {
+    if (CDeviceCmdNameXmlInfo* found = m_index.Find(name))
+        return {found, false};
+    if (m_count == m_blocks.size() * kBlockSize)
+        m_blocks.emplace_back(new CDeviceCmdNameXmlInfo[kBlockSize]);
+    CDeviceCmdNameXmlInfo& entry = m_blocks.back()[m_count++ % kBlockSize];
+    entry.CommandName = name;
+    // Indexed by a view of the entry's own name, which never changes.
+    m_index.Insert(entry.CommandName, &entry);
+    return {&entry, true};
+}
+
+void CDeviceCmdNameMntXmlInfo::Clear() {
+    m_index.Clear();
+    m_blocks.clear();
+    m_count = 0;
+}
+
 CDeviceCmdNameXmlInfo* CDeviceCmdNameMntXmlInfo::FindDeviceCommand(const std::string& name) {
-    auto found = m_commands.find(name);
-    return found == m_commands.end() ? nullptr : &found->second;
+    return m_index.Find(name);
 }
 
 CDeviceCmdNameXmlInfo& CDeviceCmdNameMntXmlInfo::Entry(const std::string& name) {
-    auto [slot, added] = m_commands.try_emplace(name);
-    if (added)
-        slot->second.CommandName = name;
-    return slot->second;
+    return *Add(name).first;
 }
 
 void CDeviceCmdNameMntXmlInfo::SetDeviceValue(const std::string& name, const std::string& value) {
@@ -116,14 +119,14 @@ void CDeviceCmdNameMntXmlInfo::SetDeviceRange(const std::string& name,
 }
 
 void CDeviceCmdNameMntXmlInfo::ClearDeviceValues() {
-    for (auto& [name, entry] : m_commands) {
+    ForEachCommand([](CDeviceCmdNameXmlInfo& entry) {
         entry.Value.clear();
         entry.Default.clear();
         entry.SettingsList.clear();
         entry.Minimum.clear();
         entry.Maximum.clear();
         entry.RangeWithList = 0;
-    }
+    });
 }
 
 bool LoadDeviceConfiguration(const std::string& fileName) {

@@ -5,13 +5,18 @@
 #pragma once
 
 #include "config/CmdNameXmlInfo.h"
+#include "config/NameIndex.h"
 
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unordered_map>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace tovarin {
+
+struct DefinitionTexts;
 
 class CDeviceCmdNameMntXmlInfo {
 public:
@@ -30,19 +35,32 @@ public:
     void SetDeviceRange(const std::string& name, const std::string& rangeText);
     // Empties every stored value, default and range, keeping the names.
     void ClearDeviceValues();
-    void Clear() { m_commands.clear(); }
+    void Clear();
 
-    const std::unordered_map<std::string, CDeviceCmdNameXmlInfo>& Commands() const {
-        return m_commands;
+    size_t Size() const { return m_count; }
+    // Visits every entry in the order the entries were added.
+    template <class Visit> void ForEachCommand(Visit visit) {
+        for (size_t i = 0; i < m_count; ++i)
+            visit(m_blocks[i / kBlockSize][i % kBlockSize]);
     }
     const std::string& LastError() const { return m_lastError; }
 
 private:
     CDeviceCmdNameXmlInfo& Entry(const std::string& name);
+    // Adds an entry of that name; when the name is taken, the entry that has
+    // it is returned with false.
+    std::pair<CDeviceCmdNameXmlInfo*, bool> Add(std::string_view name);
+    void AddCommand(const DefinitionTexts& texts);
 
-    // Hashed: every setting of the pages looks its command up here. The
-    // entries keep their addresses while the registry lives.
-    std::unordered_map<std::string, CDeviceCmdNameXmlInfo> m_commands;
+    // The entries live in blocks that never move, so they keep their
+    // addresses while the registry lives, and a model's few hundred commands
+    // take a handful of allocations rather than one each. The index is
+    // hashed by the entry's own name: every setting of the pages looks its
+    // command up here.
+    static constexpr size_t kBlockSize = 64;
+    std::vector<std::unique_ptr<CDeviceCmdNameXmlInfo[]>> m_blocks;
+    size_t m_count = 0;
+    NameIndex<CDeviceCmdNameXmlInfo> m_index;
     std::string m_lastError;
 };
 

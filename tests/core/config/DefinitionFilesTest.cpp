@@ -79,7 +79,38 @@ TEST_F(DefinitionFilesTest, ModelFileKeepsTheFirstCommandOfAName) {
     ASSERT_TRUE(baud);
     EXPECT_EQ(baud->Default, "8");
     EXPECT_EQ(baud->Value, "8") << "the value starts as the default";
-    EXPECT_EQ(commands.Commands().size(), 7u);
+    EXPECT_EQ(commands.Size(), 7u);
+}
+
+TEST_F(DefinitionFilesTest, RegistryEntriesStayPutAndFindableAsItGrows) {
+    // A scanner may report far more commands than a model file holds: the
+    // registry grows past its first blocks and its index past its first size.
+    ASSERT_TRUE(LoadDeviceConfiguration("model.xml"));
+    CDeviceCmdNameXmlInfo* baud = commands.FindDeviceCommand("232BAD");
+    ASSERT_TRUE(baud);
+    for (int i = 0; i < 1000; ++i)
+        commands.SetDeviceValue("X" + std::to_string(i), std::to_string(i));
+    commands.SetDeviceValue("232BAD", "3");
+    EXPECT_EQ(commands.Size(), 1007u) << "a known name adds no entry";
+    EXPECT_EQ(commands.FindDeviceCommand("232BAD"), baud) << "entries keep their addresses";
+    EXPECT_EQ(baud->Value, "3");
+    for (int i = 0; i < 1000; ++i) {
+        CDeviceCmdNameXmlInfo* entry = commands.FindDeviceCommand("X" + std::to_string(i));
+        ASSERT_TRUE(entry) << i;
+        EXPECT_EQ(entry->CommandName, "X" + std::to_string(i));
+        EXPECT_EQ(entry->Value, std::to_string(i));
+    }
+    EXPECT_FALSE(commands.FindDeviceCommand("X1000"));
+    EXPECT_FALSE(commands.FindDeviceCommand("x1")) << "names are compared exactly";
+    std::vector<std::string> order;
+    commands.ForEachCommand(
+        [&](CDeviceCmdNameXmlInfo& entry) { order.push_back(entry.CommandName); });
+    ASSERT_EQ(order.size(), 1007u);
+    EXPECT_EQ(order[7], "X0") << "entries are visited in the order they were added";
+    // Reading the file again starts from its commands alone.
+    ASSERT_TRUE(LoadDeviceConfiguration("model.xml"));
+    EXPECT_EQ(commands.Size(), 7u);
+    EXPECT_FALSE(commands.FindDeviceCommand("X0"));
 }
 
 TEST_F(DefinitionFilesTest, OfflineMerge) {

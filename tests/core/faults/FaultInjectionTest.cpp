@@ -190,7 +190,7 @@ TEST_F(SettingsFaultTest, ScannerSilentFromTheStartFailsAfterOneResend) {
     EXPECT_LT(elapsed, 1200ms);
     EXPECT_NE(m_state->Channel().LastFailure().find("no reply to @*"), std::string::npos)
         << m_state->Channel().LastFailure();
-    EXPECT_TRUE(CDeviceCmdNameMntXmlInfo::Instance().Commands().empty());
+    EXPECT_TRUE(CDeviceCmdNameMntXmlInfo::Instance().Size() == 0);
     EXPECT_FALSE(m_manager.IsOpen()) << "the device is closed";
 }
 
@@ -212,7 +212,7 @@ TEST_F(SettingsFaultTest, ScannerFallingSilentDuringTheReadOutLeavesNoHalfFilled
         EXPECT_FALSE(m_state->ReadDeviceSettings(*m_link));
         ASSERT_FALSE(queries.empty());
         EXPECT_EQ(queries.back(), last == "@*" ? "@&" : "@^");
-        EXPECT_TRUE(CDeviceCmdNameMntXmlInfo::Instance().Commands().empty())
+        EXPECT_TRUE(CDeviceCmdNameMntXmlInfo::Instance().Size() == 0)
             << "neither the values of before nor half of the scanner's";
         EXPECT_TRUE(m_state->DeviceCommandList().empty());
         EXPECT_FALSE(m_state->DataFormatSupported());
