@@ -4,13 +4,14 @@
 #include "app/XmlFile.h"
 #include "config/DefinitionFields.h"
 #include "config/DeviceCmdNameMntXmlInfo.h"
+#include "config/NameIndex.h"
 #include "config/ValueLists.h"
 
 #include <cctype>
+#include <deque>
 #include <pugixml.hpp>
 #include <string_view>
 #include <strings.h>
-#include <unordered_map>
 
 namespace tovarin {
 namespace {
@@ -18,10 +19,6 @@ namespace {
 std::unique_ptr<CPageMntXmlInfo>& Slot() {
     static std::unique_ptr<CPageMntXmlInfo> instance;
     return instance;
-}
-
-std::string Text(pugi::xml_node node, const char* name) {
-    return node.child(name).first_child().value();
 }
 
 constexpr int kRowSpacing = 10;
@@ -49,18 +46,28 @@ class ListTranslations {
 public:
     // The translated list, or null when the key has no text.
     const std::string* Find(const std::string& key) {
-        auto [slot, added] = m_texts.try_emplace(key);
-        if (added) {
+        Entry* entry = m_index.Find(key);
+        if (!entry) {
+            // A deque keeps its entries in place, so the index's views of
+            // their keys stay valid as it grows.
+            entry = &m_entries.emplace_back();
+            entry->key = key;
             static const std::string kMissing("\x01");
             std::string text = LookupText(key, kMissing);
             if (text != kMissing && !text.empty())
-                slot->second = std::move(text);
+                entry->text = std::move(text);
+            m_index.Insert(entry->key, entry);
         }
-        return slot->second ? &*slot->second : nullptr;
+        return entry->text ? &*entry->text : nullptr;
     }
 
 private:
-    std::unordered_map<std::string, std::optional<std::string>> m_texts;
+    struct Entry {
+        std::string key;
+        std::optional<std::string> text;
+    };
+    std::deque<Entry> m_entries;
+    NameIndex<Entry> m_index;
 };
 
 // Fills a setting from a pageinfo command and its registry entry; false when
@@ -69,38 +76,26 @@ bool MergeCommand(pugi::xml_node node, CCmdNameXmlInfo& setting, const PageMerge
                   ListTranslations& lists) {
     if (context.online && context.readErrors && !context.readErrors->empty())
         return false;
+    const DefinitionTexts texts = ReadDefinitionTexts(node);
+    // The record is new: absent and empty fields leave its texts empty.
+    auto set = [&texts](std::string& target, DefinitionField which) {
+        const char* text = texts.Get(which);
+        if (text && *text)
+            target = text;
+    };
+    set(setting.CommandName, DefinitionField::kCommandName);
+    set(setting.FriendlyText, DefinitionField::kFriendlyText);
+    set(setting.ControlType, DefinitionField::kControlType);
+    if (*texts.listLangId)
+        setting.SettingsListLangId = texts.listLangId;
+    set(setting.LangId, DefinitionField::kLangId);
+    set(setting.CmdGetLen, DefinitionField::kCmdGetLen);
+    set(setting.UnSupportSettingsList, DefinitionField::kUnSupportSettingsList);
     // The caption-side list is kept as text until the setting is accepted,
     // then stored once, translated when it names a language key.
-    const char* listText = "";
-    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
-        const char* text = child.first_child().value();
-        switch (DefinitionFieldOf(child.name())) {
-        case DefinitionField::kCommandName:
-            setting.CommandName = text;
-            break;
-        case DefinitionField::kFriendlyText:
-            setting.FriendlyText = text;
-            break;
-        case DefinitionField::kControlType:
-            setting.ControlType = text;
-            break;
-        case DefinitionField::kSettingsList:
-            listText = text;
-            setting.SettingsListLangId = child.attribute("langID").value();
-            break;
-        case DefinitionField::kLangId:
-            setting.LangId = text;
-            break;
-        case DefinitionField::kCmdGetLen:
-            setting.CmdGetLen = text;
-            break;
-        case DefinitionField::kUnSupportSettingsList:
-            setting.UnSupportSettingsList = text;
-            break;
-        default:
-            break;
-        }
-    }
+    const char* listText = texts.Get(DefinitionField::kSettingsList);
+    if (!listText)
+        listText = "";
 
     CDeviceCmdNameXmlInfo* entry =
         context.registry ? context.registry->FindDeviceCommand(setting.CommandName) : nullptr;
@@ -113,9 +108,16 @@ bool MergeCommand(pugi::xml_node node, CCmdNameXmlInfo& setting, const PageMerge
     const std::string_view type = setting.ControlType;
     if (type == "COMBOBOX" || type == "EDITCOMBOBOX" || type == "RADIOGROUP" ||
         type == "BUTTONGROUP" || type == "COMBOBOXCUSTOM") {
-        if (auto expanded = ExpandList(entry->SettingsList)) {
-            // An already expanded list (the same command on a second page)
-            // expands to itself.
+        // An already expanded list (the same command on a second page)
+        // expands to itself.
+        if (auto bounds = PlainListBounds(entry->SettingsList)) {
+            if (type != "COMBOBOXCUSTOM") {
+                // Assigned through copies: the views point into the list.
+                std::string first(bounds->first), last(bounds->last);
+                entry->Minimum = std::move(first);
+                entry->Maximum = std::move(last);
+            }
+        } else if (auto expanded = ExpandList(entry->SettingsList)) {
             if (type != "COMBOBOXCUSTOM") {
                 entry->Minimum = std::move(expanded->minimum);
                 entry->Maximum = std::move(expanded->maximum);
@@ -188,6 +190,36 @@ bool MergeCommand(pugi::xml_node node, CCmdNameXmlInfo& setting, const PageMerge
         setting.SettingsList = listText;
     setting.DefaultText = setting.DisplayText(setting.DefaultValue);
     return true;
+}
+
+// One GroupName element of a page: its title and the commands the registry
+// supports, in one pass over its children.
+std::unique_ptr<CGroupNameXmlInfo> LoadGroup(pugi::xml_node groupNode, CPageXmlInfo* page,
+                                             const PageMergeContext& context,
+                                             ListTranslations& lists) {
+    auto group = std::make_unique<CGroupNameXmlInfo>();
+    group->page = page;
+    group->settings.reserve(ChildCount(groupNode));
+    bool hasValue = false, hasLangId = false;
+    for (pugi::xml_node child = groupNode.first_child(); child; child = child.next_sibling()) {
+        const char* name = child.name();
+        if (IsElementName(name, "Command")) {
+            // Default-initialised: every member has its initialiser, and a
+            // value-initialised record would be zero-filled first.
+            std::unique_ptr<CCmdNameXmlInfo> setting(new CCmdNameXmlInfo);
+            if (!MergeCommand(child, *setting, context, lists))
+                continue;
+            setting->Page = page;
+            group->settings.push_back(std::move(setting));
+        } else if (!hasValue && IsElementName(name, "Value")) {
+            group->Value = child.child_value();
+            hasValue = true;
+        } else if (!hasLangId && IsElementName(name, "langID")) {
+            group->langID = child.child_value();
+            hasLangId = true;
+        }
+    }
+    return group;
 }
 
 } // namespace
@@ -276,34 +308,26 @@ void CPageMntXmlInfo::DeleteInstance() {
 
 bool CPageMntXmlInfo::LoadFile(const std::filesystem::path& file, const PageMergeContext& context) {
     pugi::xml_document document;
-    pugi::xml_node root =
-        LoadXmlRoot(document, file, "Pages", RootContent::MayBeEmpty, m_lastError);
+    pugi::xml_node root = LoadXmlRoot(document, file, "Pages", RootContent::MayBeEmpty, m_lastError,
+                                      kDefinitionParseOptions);
     if (!root)
         return false;
     m_pages.clear();
     ListTranslations lists;
-    for (pugi::xml_node pageNode : root.children("Page")) {
-        std::string key = Text(pageNode, "Value");
+    for (pugi::xml_node pageNode = root.first_child(); pageNode;
+         pageNode = pageNode.next_sibling()) {
+        if (!IsElementName(pageNode.name(), "Page"))
+            continue;
+        std::string key = pageNode.child_value("Value");
         if (m_pages.count(key))
             continue;
         auto page = std::make_unique<CPageXmlInfo>();
         page->Value = key;
         page->groups.reserve(ChildCount(pageNode));
-        for (pugi::xml_node groupNode : pageNode.children("GroupName")) {
-            auto group = std::make_unique<CGroupNameXmlInfo>();
-            group->settings.reserve(ChildCount(groupNode));
-            group->Value = Text(groupNode, "Value");
-            group->langID = Text(groupNode, "langID");
-            for (pugi::xml_node command : groupNode.children("Command")) {
-                auto setting = std::make_unique<CCmdNameXmlInfo>();
-                if (!MergeCommand(command, *setting, context, lists))
-                    continue;
-                setting->Page = page.get();
-                group->settings.push_back(std::move(setting));
-            }
-            group->page = page.get();
-            page->groups.push_back(std::move(group));
-        }
+        for (pugi::xml_node groupNode = pageNode.first_child(); groupNode;
+             groupNode = groupNode.next_sibling())
+            if (IsElementName(groupNode.name(), "GroupName"))
+                page->groups.push_back(LoadGroup(groupNode, page.get(), context, lists));
         m_pages.emplace(std::move(key), std::move(page));
     }
     m_lastError.clear();

@@ -132,6 +132,20 @@ std::optional<ExpandedList> ExpandList(const std::string& text) {
     return list;
 }
 
+std::optional<ListBounds> PlainListBounds(std::string_view text) {
+    if (text.empty() || text.back() == '|' || text.find_first_of("(:") != std::string_view::npos)
+        return std::nullopt;
+    // A "-" after an item's first character makes it a range.
+    for (size_t dash = text.find('-'); dash != std::string_view::npos;
+         dash = text.find('-', dash + 1))
+        if (dash != 0 && text[dash - 1] != '|')
+            return std::nullopt;
+    size_t firstBar = text.find('|');
+    size_t lastBar = text.rfind('|');
+    return ListBounds{text.substr(0, firstBar),
+                      lastBar == std::string_view::npos ? text : text.substr(lastBar + 1)};
+}
+
 std::string TodayText() {
     std::time_t now = std::time(nullptr);
     std::tm local{};

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tovarin {
@@ -34,6 +35,15 @@ struct ExpandedList {
 // that reports a huge range cannot exhaust memory.
 std::optional<ExpandedList> ExpandList(const std::string& text);
 constexpr int64_t kMaxExpandedRange = 65536;
+
+// The first and last item of a list that ExpandList would give back
+// unchanged, as views into the text: no ranges, no labels to translate, no
+// trailing "|". Nothing for any other list. Lists of plain values are the
+// common case, and this answers them without building a copy.
+struct ListBounds {
+    std::string_view first, last;
+};
+std::optional<ListBounds> PlainListBounds(std::string_view text);
 
 // "%04d-%02d-%02d" of the local date.
 std::string TodayText();

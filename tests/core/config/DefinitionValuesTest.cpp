@@ -40,6 +40,35 @@ TEST(DeviceRange, HugeRangeIsNotExpanded) {
     EXPECT_FALSE(ExpandList(""));
 }
 
+TEST(DeviceRange, PlainListsAreAnsweredWithoutExpanding) {
+    // Whenever the shortcut answers, expanding gives the list back unchanged
+    // with the same first and last item; lists it declines are the ones
+    // expansion changes (or may change).
+    struct Case {
+        std::string text;
+        bool plain;
+    };
+    const Case cases[] = {
+        {"0|1|2|3|4", true}, {"7", true},      {"a||b", true},
+        {"|a", true},        {"-5|-6", true},  {"0-3", false},
+        {"1|2-4", false},    {"5-3|1", false}, {"a|b|", false},
+        {"|", false},        {"", false},      {"0:Off|1:On", false},
+        {"ID_X(1)", false},  {"-5-10", false}, {"0-2147483647|5", false},
+    };
+    for (const auto& c : cases) {
+        auto bounds = PlainListBounds(c.text);
+        EXPECT_EQ(bounds.has_value(), c.plain) << c.text;
+        if (!bounds)
+            continue;
+        auto expanded = ExpandList(c.text);
+        ASSERT_TRUE(expanded) << c.text;
+        EXPECT_EQ(expanded->values, c.text);
+        EXPECT_EQ(expanded->display, c.text);
+        EXPECT_EQ(bounds->first, expanded->minimum) << c.text;
+        EXPECT_EQ(bounds->last, expanded->maximum) << c.text;
+    }
+}
+
 TEST(DeviceRange, HexPadding) {
     EXPECT_EQ(PadHex("FFF"), "FF0F");
     EXPECT_EQ(PadHex("ABC "), "AB0C");
