@@ -3,7 +3,7 @@
 namespace tovarin {
 
 pugi::xml_parse_result LoadXmlDocument(pugi::xml_document& document,
-                                       const std::filesystem::path& file) {
+                                       const std::filesystem::path& file, unsigned options) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(file, error)) {
         pugi::xml_parse_result result;
@@ -11,12 +11,13 @@ pugi::xml_parse_result LoadXmlDocument(pugi::xml_document& document,
                                                              : pugi::status_file_not_found;
         return result;
     }
-    return document.load_file(file.c_str());
+    return document.load_file(file.c_str(), options);
 }
 
 pugi::xml_node LoadXmlRoot(pugi::xml_document& document, const std::filesystem::path& file,
-                           std::string_view rootName, RootContent content, std::string& error) {
-    pugi::xml_parse_result parsed = LoadXmlDocument(document, file);
+                           std::string_view rootName, RootContent content, std::string& error,
+                           unsigned options) {
+    pugi::xml_parse_result parsed = LoadXmlDocument(document, file, options);
     if (!parsed) {
         error = file.string() + ": " + parsed.description();
         return {};
