@@ -24,10 +24,23 @@ private:
     int m_fd;
 };
 
+// A string as the buffer.
+class StringBuffer final : public ReadBuffer {
+public:
+    explicit StringBuffer(std::string& bytes) : m_bytes(bytes) {}
+    char* Resize(size_t size, size_t) override {
+        m_bytes.resize(size);
+        return m_bytes.data();
+    }
+
+private:
+    std::string& m_bytes;
+};
+
 } // namespace
 
-ReadFileResult ReadRegularFile(const char* path, std::string& bytes) {
-    bytes.clear();
+ReadFileResult ReadRegularFile(const char* path, ReadBuffer& buffer, size_t& length) {
+    length = 0;
     // Non-blocking, so that opening a pipe with no writer returns at once;
     // the status check below then turns it away.
     FileDescriptor file(::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
@@ -41,26 +54,35 @@ ReadFileResult ReadRegularFile(const char* path, std::string& bytes) {
         return ReadFileResult::kNotRegular;
     // The size is a hint: a file that grew meanwhile is read on until a read
     // comes back short.
-    bytes.resize(static_cast<size_t>(status.st_size) + 1);
+    size_t size = static_cast<size_t>(status.st_size) + 1;
+    char* bytes = buffer.Resize(size, 0);
     size_t got = 0;
-    for (;;) {
-        if (got == bytes.size())
-            bytes.resize(bytes.size() * 2);
-        ssize_t n = ::read(file.Get(), bytes.data() + got, bytes.size() - got);
+    while (bytes) {
+        ssize_t n = ::read(file.Get(), bytes + got, size - got);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            bytes.clear();
             return ReadFileResult::kError;
         }
         got += static_cast<size_t>(n);
         // A regular file gives less than asked only at its end, so the
         // buffer (one byte over the size) mostly takes one read.
-        if (got < bytes.size())
-            break;
+        if (got < size) {
+            length = got;
+            return ReadFileResult::kOk;
+        }
+        size *= 2;
+        bytes = buffer.Resize(size, got);
     }
-    bytes.resize(got);
-    return ReadFileResult::kOk;
+    return ReadFileResult::kError;
+}
+
+ReadFileResult ReadRegularFile(const char* path, std::string& bytes) {
+    StringBuffer buffer(bytes);
+    size_t length = 0;
+    ReadFileResult result = ReadRegularFile(path, buffer, length);
+    bytes.resize(length);
+    return result;
 }
 
 } // namespace tovarin
