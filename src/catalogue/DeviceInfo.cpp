@@ -2,14 +2,14 @@
 
 #include "app/AppEnvironment.h"
 #include "app/LanguageTable.h"
-#include "app/RegularFile.h"
+#include "catalogue/PictureCache.h"
 
 namespace tovarin {
 
 Picture LoadPicture(const std::string& path) {
     Picture picture;
     if (!path.empty())
-        ReadRegularFile(path.c_str(), picture.bytes);
+        picture.bytes = PictureCache::Instance().Read(path);
     return picture;
 }
 
