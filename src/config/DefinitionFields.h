@@ -78,26 +78,44 @@ inline DefinitionField DefinitionFieldOf(const char* name) {
 
 // The texts of one Command element, pointing into its document: absent
 // fields are null. A command's name is its first CommandName; of the other
-// fields the last one counts.
-struct DefinitionTexts {
-    const char* field[kDefinitionFieldCount] = {};
-    const char* listLangId = ""; // the SettingsList's "langID" attribute
+// fields the last one counts. Which fields were seen is kept as bits, so a
+// new set of texts is one word to clear rather than a row of pointers.
+class DefinitionTexts {
+public:
+    const char* Get(DefinitionField which) const {
+        const size_t at = static_cast<size_t>(which);
+        return m_seen & (1u << at) ? m_field[at] : nullptr;
+    }
+    // The SettingsList's "langID" attribute; "" when it has none.
+    const char* ListLangId() const { return m_listLangId; }
 
-    const char* Get(DefinitionField which) const { return field[static_cast<size_t>(which)]; }
+    static DefinitionTexts Read(pugi::xml_node command) {
+        DefinitionTexts texts;
+        for (pugi::xml_node child = command.first_child(); child; child = child.next_sibling()) {
+            const DefinitionField which = DefinitionFieldOf(child.name());
+            const size_t at = static_cast<size_t>(which);
+            const unsigned bit = 1u << at;
+            if (which == DefinitionField::kOther ||
+                (which == DefinitionField::kCommandName && (texts.m_seen & bit)))
+                continue;
+            texts.m_seen |= bit;
+            texts.m_field[at] = child.child_value();
+            if (which == DefinitionField::kSettingsList)
+                texts.m_listLangId = child.attribute("langID").value();
+        }
+        return texts;
+    }
+
+private:
+    DefinitionTexts() = default;
+
+    unsigned m_seen = 0;
+    const char* m_field[kDefinitionFieldCount]; // set where m_seen has the bit
+    const char* m_listLangId = "";
 };
 
 inline DefinitionTexts ReadDefinitionTexts(pugi::xml_node command) {
-    DefinitionTexts texts;
-    for (pugi::xml_node child = command.first_child(); child; child = child.next_sibling()) {
-        DefinitionField which = DefinitionFieldOf(child.name());
-        const char*& text = texts.field[static_cast<size_t>(which)];
-        if (which == DefinitionField::kOther || (which == DefinitionField::kCommandName && text))
-            continue;
-        text = child.child_value();
-        if (which == DefinitionField::kSettingsList)
-            texts.listLangId = child.attribute("langID").value();
-    }
-    return texts;
+    return DefinitionTexts::Read(command);
 }
 
 } // namespace tovarin

@@ -65,8 +65,8 @@ void CDeviceCmdNameMntXmlInfo::AddCommand(const DefinitionTexts& texts) {
     set(entry->FriendlyText, DefinitionField::kFriendlyText);
     set(entry->langID, DefinitionField::kLangId);
     set(entry->SettingsList, DefinitionField::kSettingsList);
-    if (*texts.listLangId)
-        entry->SettingsListLangId = texts.listLangId;
+    if (*texts.ListLangId())
+        entry->SettingsListLangId = texts.ListLangId();
     set(entry->Minimum, DefinitionField::kMinimum);
     set(entry->Maximum, DefinitionField::kMaximum);
     set(entry->Default, DefinitionField::kDefault);

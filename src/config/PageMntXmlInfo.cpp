@@ -86,8 +86,8 @@ bool MergeCommand(pugi::xml_node node, CCmdNameXmlInfo& setting, const PageMerge
     set(setting.CommandName, DefinitionField::kCommandName);
     set(setting.FriendlyText, DefinitionField::kFriendlyText);
     set(setting.ControlType, DefinitionField::kControlType);
-    if (*texts.listLangId)
-        setting.SettingsListLangId = texts.listLangId;
+    if (*texts.ListLangId())
+        setting.SettingsListLangId = texts.ListLangId();
     set(setting.LangId, DefinitionField::kLangId);
     set(setting.CmdGetLen, DefinitionField::kCmdGetLen);
     set(setting.UnSupportSettingsList, DefinitionField::kUnSupportSettingsList);
