@@ -197,7 +197,7 @@ TEST_F(SettingsFaultTest, ScannerSilentFromTheStartFailsAfterOneResend) {
 TEST_F(SettingsFaultTest, ScannerFallingSilentDuringTheReadOutLeavesNoHalfFilledRegistry) {
     // Silent after each of the three value queries in turn: current values,
     // defaults, value specifications.
-    for (const std::string& last : {"@*", "@&"}) {
+    for (const std::string last : {"@*", "@&"}) {
         SCOPED_TRACE("silent after " + last);
         CDeviceCmdNameMntXmlInfo::Instance().SetDeviceValue("OLDONE", "1");
         Start("HS200");
