@@ -63,9 +63,4 @@ std::string PictureCache::Read(const std::string& path) {
     return bytes;
 }
 
-void PictureCache::Clear() {
-    std::lock_guard lock(m_mutex);
-    m_entries.clear();
-}
-
 } // namespace tovarin

@@ -18,7 +18,6 @@ public:
 
     // The bytes of the file; empty when it is missing or not a regular file.
     std::string Read(const std::string& path);
-    void Clear();
 
 private:
     // What tells a changed file: written in place, replaced, or resized.

@@ -114,8 +114,4 @@ private:
     const char* m_listLangId = "";
 };
 
-inline DefinitionTexts ReadDefinitionTexts(pugi::xml_node command) {
-    return DefinitionTexts::Read(command);
-}
-
 } // namespace tovarin

@@ -45,7 +45,7 @@ bool CDeviceCmdNameMntXmlInfo::LoadFile(const std::filesystem::path& file) {
     m_index.Reserve(count);
     for (pugi::xml_node node = root.first_child(); node; node = node.next_sibling())
         if (IsElementName(node.name(), "Command"))
-            AddCommand(ReadDefinitionTexts(node));
+            AddCommand(DefinitionTexts::Read(node));
     m_lastError.clear();
     return true;
 }

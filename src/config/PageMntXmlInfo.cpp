@@ -76,7 +76,7 @@ bool MergeCommand(pugi::xml_node node, CCmdNameXmlInfo& setting, const PageMerge
                   ListTranslations& lists) {
     if (context.online && context.readErrors && !context.readErrors->empty())
         return false;
-    const DefinitionTexts texts = ReadDefinitionTexts(node);
+    const DefinitionTexts texts = DefinitionTexts::Read(node);
     // The record is new: absent and empty fields leave its texts empty.
     auto set = [&texts](std::string& target, DefinitionField which) {
         const char* text = texts.Get(which);
