@@ -3,15 +3,15 @@
 // are built. Prints the medians (the aims: first page painted within 300 ms,
 // a switch within 50 ms) and the process's peak memory. Needs a display
 // (xvfb-run); run from build/bin: xvfb-run -a ./bench_cfg_window
-#include "app/AppEnvironment.h"
-#include "app/Navigation.h"
-#include "app/ui/MessageBox.h"
 #include "app/ui/SingleInstance.h"
 #include "app/ui/TovarinDlg.h"
+#include "base/AppEnvironment.h"
+#include "base/Navigation.h"
 #include "catalogue/DeviceMnt.h"
 #include "config/TabNodeXmlInfo.h"
 #include "config/ui/CfgMainDlg.h"
 #include "config/ui/CfgTitleDlg.h"
+#include "widgets/ui/MessageBox.h"
 
 #include <algorithm>
 #include <chrono>

@@ -10,8 +10,8 @@
 // to run.) Prints the medians over all turns and their ratio; the aim is at
 // most 2.0. Also prints each of the three steps against the parse of its own
 // file. Run from build/bin: ./bench_config_load [TURNS]
-#include "app/AppEnvironment.h"
-#include "app/LanguageTable.h"
+#include "base/AppEnvironment.h"
+#include "base/LanguageTable.h"
 #include "catalogue/DeviceMnt.h"
 #include "config/DeviceCmdNameMntXmlInfo.h"
 #include "config/PageMntXmlInfo.h"

@@ -1,6 +1,6 @@
 #include "WireBenchSupport.h"
 
-#include "app/AppEnvironment.h"
+#include "base/AppEnvironment.h"
 #include "device/CommandTransaction.h"
 #include "faults/ForwardingChannel.h"
 

@@ -3,7 +3,7 @@
 // in. One fuzzing process, one thread.
 #pragma once
 
-#include "app/AppEnvironment.h"
+#include "base/AppEnvironment.h"
 
 #include <cstdint>
 #include <cstdlib>

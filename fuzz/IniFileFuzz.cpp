@@ -2,7 +2,7 @@
 // write a value into the file: the value written reads back, and the other
 // sections survive the write.
 #include "FuzzSupport.h"
-#include "app/SettingsFile.h"
+#include "base/SettingsFile.h"
 
 #include <cstdlib>
 

@@ -1,7 +1,7 @@
 // Language files: the index (language.xml) and a strings file, each read
 // from the fuzzed bytes in turn; lookups then answer from what loaded.
 #include "FuzzSupport.h"
-#include "app/LanguageTable.h"
+#include "base/LanguageTable.h"
 
 using namespace tovarin;
 

@@ -1,7 +1,7 @@
 #include "catalogue/DeviceInfo.h"
 
-#include "app/AppEnvironment.h"
-#include "app/LanguageTable.h"
+#include "base/AppEnvironment.h"
+#include "base/LanguageTable.h"
 #include "catalogue/PictureCache.h"
 
 namespace tovarin {

@@ -1,6 +1,6 @@
 // tovarin-cli read, get, set, send and apply: the commands that talk to one
 // scanner on a port.
-#include "app/AtomicFile.h"
+#include "base/AtomicFile.h"
 #include "cli/CliCommands.h"
 #include "cli/CliOutput.h"
 #include "config/SaveCfg.h"

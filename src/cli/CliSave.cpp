@@ -1,6 +1,6 @@
 // tovarin-cli save: a configuration file from a model's definition file
 // (offline) or from a connected scanner (online), then the model's script.
-#include "app/AppEnvironment.h"
+#include "base/AppEnvironment.h"
 #include "catalogue/DeviceMnt.h"
 #include "cli/CliCommands.h"
 #include "cli/CliOutput.h"

@@ -1,6 +1,6 @@
 #include "config/CmdNameXmlInfo.h"
 
-#include "app/LanguageTable.h"
+#include "base/LanguageTable.h"
 #include "config/ConfigHistory.h"
 #include "config/ValueLists.h"
 

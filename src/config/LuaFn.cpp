@@ -1,6 +1,6 @@
 #include "config/LuaFn.h"
 
-#include "app/AppEnvironment.h"
+#include "base/AppEnvironment.h"
 #include "config/SaveCfg.h"
 
 extern "C" {

@@ -1,7 +1,7 @@
 #include "config/PageMntXmlInfo.h"
 
-#include "app/LanguageTable.h"
-#include "app/XmlFile.h"
+#include "base/LanguageTable.h"
+#include "base/XmlFile.h"
 #include "config/DefinitionFields.h"
 #include "config/DeviceCmdNameMntXmlInfo.h"
 #include "config/NameIndex.h"

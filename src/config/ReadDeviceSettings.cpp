@@ -1,8 +1,8 @@
 // The settings read-out of an online scanner (current values, defaults,
 // value specifications, frame limit, data formats) into the command
 // registry, with the "-File" output; and the merge of pageinfo.xml.
-#include "app/AppEnvironment.h"
-#include "app/AtomicFile.h"
+#include "base/AppEnvironment.h"
+#include "base/AtomicFile.h"
 #include "config/CmdGetRangeLenMnt.h"
 #include "config/DeviceCmdNameMntXmlInfo.h"
 #include "config/PageMntXmlInfo.h"

@@ -1,6 +1,6 @@
 #include "config/SaveCfg.h"
 
-#include "app/LanguageTable.h"
+#include "base/LanguageTable.h"
 #include "config/ConfigHistory.h"
 #include "config/ControlTypes.h"
 #include "config/DeviceCmdNameMntXmlInfo.h"

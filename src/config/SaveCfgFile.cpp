@@ -1,10 +1,10 @@
 // Saved configuration files (root "TovarinCfg", one Command per setting),
 // the command tables PassCmd.xml and transCmd.xml, and the command list of a
 // file sent whole to a scanner.
-#include "app/AppEnvironment.h"
-#include "app/AtomicFile.h"
-#include "app/LanguageTable.h"
-#include "app/XmlFile.h"
+#include "base/AppEnvironment.h"
+#include "base/AtomicFile.h"
+#include "base/LanguageTable.h"
+#include "base/XmlFile.h"
 #include "catalogue/DeviceMnt.h"
 #include "config/ControlTypes.h"
 #include "config/DeviceCmdNameMntXmlInfo.h"

@@ -1,8 +1,8 @@
 #include "config/TabNodeXmlInfo.h"
 
-#include "app/AppEnvironment.h"
-#include "app/LanguageTable.h"
-#include "app/XmlFile.h"
+#include "base/AppEnvironment.h"
+#include "base/LanguageTable.h"
+#include "base/XmlFile.h"
 #include "config/PageMntXmlInfo.h"
 
 #include <pugixml.hpp>

@@ -1,6 +1,6 @@
 #include "config/ValueLists.h"
 
-#include "app/LanguageTable.h"
+#include "base/LanguageTable.h"
 
 #include <cctype>
 #include <climits>

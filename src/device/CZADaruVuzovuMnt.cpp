@@ -1,6 +1,6 @@
 #include "device/CZADaruVuzovuMnt.h"
 
-#include "app/LanguageTable.h"
+#include "base/LanguageTable.h"
 #include "device/CommandTransaction.h"
 #include "device/DeviceText.h"
 

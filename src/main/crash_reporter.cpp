@@ -1,9 +1,9 @@
 // TovarinCrashReporter DUMP-PATH LANGUAGE-NAME: started by Tovarin's crash
 // handler. Shows, in that language, that Tovarin stopped and what the dump
 // holds.
-#include "app/AppEnvironment.h"
-#include "app/LanguageTable.h"
 #include "app/ui/CrashReportDlg.h"
+#include "base/AppEnvironment.h"
+#include "base/LanguageTable.h"
 
 #include <cstdio>
 #include <wx/app.h>

@@ -2,9 +2,11 @@
 // starts two simulated scanners beside the windows and stops them at the
 // end; "--online" opens the online page at once; everything else runs the
 // windows.
-#include "app/AppEnvironment.h"
 #include "app/DemoSimulator.h"
 #include "app/ui/TovarinApp.h"
+#include "base/AppEnvironment.h"
+#include "base/ConfiguredPorts.h"
+#include "device/zvds/SerialPorts.h"
 
 #include <cstdio>
 #include <cstring>
@@ -51,6 +53,7 @@ int main(int argc, char** argv) {
         for (const std::string& port : simulators.Ports())
             std::fprintf(stderr, "tovarin: simulated scanner on %s\n", port.c_str());
     }
+    tovarin::zvds::SetExtraSerialPortSource(tovarin::ConfiguredSerialPortPaths);
     int count = static_cast<int>(args.size());
     args.push_back(nullptr);
     int status = wxEntry(count, args.data());

@@ -1,9 +1,11 @@
 // tovarin-cli: Tovarin's core without windows, for scripts, remote shells
 // and production lines. Parses the command line and runs one command of
 // src/cli. Links only tovarin_core (and the header-only argument parser).
-#include "app/AppEnvironment.h"
-#include "app/LanguageTable.h"
+#include "base/AppEnvironment.h"
+#include "base/ConfiguredPorts.h"
+#include "base/LanguageTable.h"
 #include "cli/CliCommands.h"
+#include "device/zvds/SerialPorts.h"
 
 #include <CLI/CLI.hpp>
 #include <iostream>
@@ -39,6 +41,7 @@ int main(int argc, char** argv) {
     if (language.LoadIndex())
         language.LoadLanguage("en");
     LanguageTable::SetCurrent(&language);
+    zvds::SetExtraSerialPortSource(ConfiguredSerialPortPaths);
 
     CLI::App app{"Configures barcode scanners from the command line.\n"
                  "Exit status: 0 success, 1 the device refused something, 2 usage error, "

@@ -2,6 +2,9 @@
 // (xvfb-run in scripts/test), gives each test process its own HOME so the
 // single-instance lock of one test never meets another's, then runs the
 // tests.
+#include "base/ConfiguredPorts.h"
+#include "device/zvds/SerialPorts.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -40,6 +43,8 @@ int main(int argc, char** argv) {
     }
     wxTheApp->CallOnInit();
     wxInitAllImageHandlers();
+    // The windows find extra ports (simulators on ptys) as the program does.
+    tovarin::zvds::SetExtraSerialPortSource(tovarin::ConfiguredSerialPortPaths);
     int result = RUN_ALL_TESTS();
     wxTheApp->OnExit();
     wxEntryCleanup();

@@ -1,6 +1,6 @@
 #include "StateFile.h"
 
-#include "app/AtomicFile.h"
+#include "base/AtomicFile.h"
 
 #include <pugixml.hpp>
 #include <sstream>

@@ -1,8 +1,8 @@
 #include "app/ui/AboutDlg.h"
 
-#include "app/AppEnvironment.h"
-#include "app/LanguageTable.h"
-#include "app/ui/SkinPicture.h"
+#include "base/AppEnvironment.h"
+#include "base/LanguageTable.h"
+#include "widgets/ui/SkinPicture.h"
 
 #include <filesystem>
 #include <wx/button.h>

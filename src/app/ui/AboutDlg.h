@@ -2,7 +2,7 @@
 // button. Ui thread only.
 #pragma once
 
-#include "app/ui/ZorvikBaseDlg.h"
+#include "widgets/ui/ZorvikBaseDlg.h"
 
 class wxStaticText;
 

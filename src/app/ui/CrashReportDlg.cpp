@@ -1,6 +1,6 @@
 #include "app/ui/CrashReportDlg.h"
 
-#include "app/LanguageTable.h"
+#include "base/LanguageTable.h"
 
 #include <fstream>
 #include <sstream>

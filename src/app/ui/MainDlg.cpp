@@ -1,12 +1,11 @@
 #include "app/ui/MainDlg.h"
 
-#include "app/AppEnvironment.h"
 #include "app/CrashHandler.h"
-#include "app/Navigation.h"
-#include "app/SettingsFile.h"
-#include "app/ui/ProgramFontSet.h"
-#include "app/ui/SkinPicture.h"
-#include "app/ui/TovarinDlg.h"
+#include "base/AppEnvironment.h"
+#include "base/Navigation.h"
+#include "base/SettingsFile.h"
+#include "widgets/ui/ProgramFontSet.h"
+#include "widgets/ui/SkinPicture.h"
 
 #include <cstdio>
 #include <wx/bmpbuttn.h>
@@ -182,7 +181,7 @@ void CMainDlg::ShowWay(int way, bool shown) {
 }
 
 void CMainDlg::Press(int way) {
-    CTovarinDlg::PostModeRequest(this, kWays[way].mode, nullptr);
+    PostModeRequest(this, kWays[way].mode, nullptr);
 }
 
 void CMainDlg::OnSize(wxSizeEvent& event) {

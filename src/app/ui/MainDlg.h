@@ -5,7 +5,8 @@
 // thread only.
 #pragma once
 
-#include "app/LanguageTable.h"
+#include "base/LanguageTable.h"
+#include "widgets/ui/ModeRequest.h"
 
 #include <memory>
 #include <wx/bitmap.h>
@@ -21,7 +22,7 @@ namespace tovarin {
 class CMainDlg : public wxPanel {
 public:
     // Message 1327 to the main window: refresh all texts.
-    static constexpr int kRefreshTextsMessage = 1327;
+    static constexpr int kRefreshTextsMessage = ProgramMessage::RefreshTexts;
 
     explicit CMainDlg(wxWindow* parent);
     ~CMainDlg() override;

@@ -1,10 +1,10 @@
 #include "app/ui/NavigationBar.h"
 
-#include "app/AppEnvironment.h"
-#include "app/LanguageTable.h"
-#include "app/Navigation.h"
-#include "app/ui/ProgramFontSet.h"
-#include "app/ui/SkinPicture.h"
+#include "base/AppEnvironment.h"
+#include "base/LanguageTable.h"
+#include "base/Navigation.h"
+#include "widgets/ui/ProgramFontSet.h"
+#include "widgets/ui/SkinPicture.h"
 
 #include <algorithm>
 #include <wx/bmpbuttn.h>

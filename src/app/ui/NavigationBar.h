@@ -4,6 +4,8 @@
 // message 10025 with the item to the main window. Ui thread only.
 #pragma once
 
+#include "widgets/ui/ModeRequest.h"
+
 #include <map>
 #include <wx/panel.h>
 
@@ -13,7 +15,7 @@ namespace tovarin {
 
 class CNavigationBar : public wxPanel {
 public:
-    static constexpr int kItemSelectedMessage = 10025;
+    static constexpr int kItemSelectedMessage = ProgramMessage::NavigationItem;
 
     explicit CNavigationBar(wxWindow* parent);
 

@@ -1,10 +1,10 @@
 #include "app/ui/TovarinApp.h"
 
-#include "app/AppEnvironment.h"
 #include "app/CrashHandler.h"
-#include "app/Navigation.h"
 #include "app/ui/SingleInstance.h"
 #include "app/ui/TovarinDlg.h"
+#include "base/AppEnvironment.h"
+#include "base/Navigation.h"
 #include "catalogue/DeviceMnt.h"
 #include "device/CZADaruVuzovuMnt.h"
 
@@ -59,7 +59,7 @@ bool CTovarinApp::OnInit() {
     window->Maximize();
     window->Show();
     if (g_onlineAtStart)
-        CTovarinDlg::PostModeRequest(window, Mode::Online, nullptr);
+        PostModeRequest(window, Mode::Online, nullptr);
     return true;
 }
 

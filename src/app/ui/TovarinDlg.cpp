@@ -1,25 +1,25 @@
 #include "app/ui/TovarinDlg.h"
 
-#include "app/AppEnvironment.h"
-#include "app/LanguageTable.h"
-#include "app/Navigation.h"
 #include "app/ui/AboutDlg.h"
-#include "app/ui/CmdSearchDlg.h"
-#include "app/ui/HelpFile.h"
 #include "app/ui/MainDlg.h"
-#include "app/ui/MessageBox.h"
 #include "app/ui/NavigationBar.h"
-#include "app/ui/ProgramFontSet.h"
 #include "app/ui/SingleInstance.h"
-#include "app/ui/WaitDlg.h"
-#include "app/ui/ZorvikBaseDlg.h"
+#include "base/AppEnvironment.h"
+#include "base/LanguageTable.h"
+#include "base/Navigation.h"
 #include "catalogue/DeviceInfo.h"
 #include "catalogue/ui/DeviceOnLineDlg.h"
 #include "catalogue/ui/DeviceOutLineDlg.h"
 #include "config/SaveCfg.h"
 #include "config/ui/CfgMainDlg.h"
+#include "config/ui/CmdSearchDlg.h"
 #include "controls/ui/CreateObject.h"
 #include "device/CZADaruVuzovuMnt.h"
+#include "widgets/ui/HelpFile.h"
+#include "widgets/ui/MessageBox.h"
+#include "widgets/ui/ProgramFontSet.h"
+#include "widgets/ui/WaitDlg.h"
+#include "widgets/ui/ZorvikBaseDlg.h"
 
 #include <wx/display.h>
 #include <wx/menu.h>
@@ -43,16 +43,6 @@ bool CTovarinDlg::RequestCommandSearch() {
     return true;
 }
 
-void CTovarinDlg::PostModeRequest(wxWindow* from, int mode, void* object) {
-    wxWindow* top = from ? wxGetTopLevelParent(from) : g_mainWindow;
-    if (!top)
-        return;
-    auto* request = new wxCommandEvent(wxEVT_MENU, kModeRequestMessage);
-    request->SetInt(mode);
-    request->SetClientData(object);
-    wxQueueEvent(top, request);
-}
-
 CTovarinDlg::~CTovarinDlg() {
     // The pages go first (the configuration closes its scanner), then the
     // settings state.
@@ -66,21 +56,26 @@ CTovarinDlg::~CTovarinDlg() {
     // whose pages use them.
     CControlMnt::DeleteInstance();
     CCreateObject::DeleteInstance();
-    if (g_mainWindow == this)
+    if (g_mainWindow == this) {
         g_mainWindow = nullptr;
+        SetProgramWindow(nullptr);
+        SetCommandSearchHandler(nullptr);
+    }
 }
 
 CTovarinDlg::CTovarinDlg() : wxFrame(nullptr, wxID_ANY, "Tovarin") {
     g_mainWindow = this;
+    SetProgramWindow(this);
+    SetCommandSearchHandler(&CTovarinDlg::RequestCommandSearch);
     SetBackgroundColour(*wxWHITE);
-    Bind(wxEVT_MENU, &CTovarinDlg::OnRefreshTexts, this, CMainDlg::kRefreshTextsMessage);
+    Bind(wxEVT_MENU, &CTovarinDlg::OnRefreshTexts, this, ProgramMessage::RefreshTexts);
     Bind(wxEVT_MENU, &CTovarinDlg::OnAbout, this, wxID_ABOUT);
     Bind(
         wxEVT_MENU, [](wxCommandEvent&) { OpenHelpFile(); }, wxID_HELP);
-    Bind(wxEVT_MENU, &CTovarinDlg::OnNavigationItem, this, CNavigationBar::kItemSelectedMessage);
+    Bind(wxEVT_MENU, &CTovarinDlg::OnNavigationItem, this, ProgramMessage::NavigationItem);
     Bind(wxEVT_MENU, &CTovarinDlg::OnModeRequest, this, kModeRequestMessage);
     Bind(wxEVT_MENU, &CTovarinDlg::OnCommandSearch, this, kCommandSearchMessage);
-    Bind(wxEVT_MENU, &CTovarinDlg::OnShowSettingPage, this, CCfgMainDlg::kShowPageMessage);
+    Bind(wxEVT_MENU, &CTovarinDlg::OnShowSettingPage, this, ProgramMessage::ShowSettingPage);
     // F1 and Ctrl+F work the same on every page as in every dialog.
     Bind(wxEVT_CHAR_HOOK, [](wxKeyEvent& event) {
         if (!HandleProgramKey(event))

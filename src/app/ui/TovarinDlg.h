@@ -4,6 +4,8 @@
 // caption. Ui thread only.
 #pragma once
 
+#include "widgets/ui/ModeRequest.h"
+
 #include <wx/frame.h>
 
 namespace tovarin {
@@ -42,15 +44,13 @@ public:
     // Ctrl+F from any window: asks the main window for the command search
     // when it shows a configuration. Returns whether the request was posted.
     static bool RequestCommandSearch();
-    static constexpr int kCommandSearchMessage = 1330;
+    static constexpr int kCommandSearchMessage = ProgramMessage::CommandSearch;
 
     CNavigationBar* NavigationBar() const { return m_navigation; }
 
-    // Message 1324: the mode in the event's int, the object (a DeviceLink for
-    // 5, a CDeviceInfo for 10) in its client data.
-    static constexpr int kModeRequestMessage = 1324;
-    // Posts a mode request from a page to its main window.
-    static void PostModeRequest(wxWindow* from, int mode, void* object);
+    // Message 1324 (widgets/ui/ModeRequest.h): the mode in the event's int,
+    // the object (a DeviceLink for 5, a CDeviceInfo for 10) in its client data.
+    static constexpr int kModeRequestMessage = ProgramMessage::ModeRequest;
     // Carries out a mode request at once.
     void RequestMode(int mode, void* object);
     // Selects a navigation item as a press on it does.

@@ -1,9 +1,9 @@
 #include "catalogue/ui/CategoryThumbCtrl.h"
 
-#include "app/LanguageTable.h"
-#include "app/ui/ProgramFontSet.h"
-#include "app/ui/SkinPicture.h"
+#include "base/LanguageTable.h"
 #include "catalogue/DeviceInfo.h"
+#include "widgets/ui/ProgramFontSet.h"
+#include "widgets/ui/SkinPicture.h"
 
 #include <wx/button.h>
 #include <wx/sizer.h>
@@ -38,7 +38,7 @@ CCategoryThumbCtrl::CCategoryThumbCtrl(wxWindow* parent)
 }
 
 void CCategoryThumbCtrl::AddCategory(CDeviceCategory& category) {
-    AddItem(DecodePicture(category.icon), wxString::FromUTF8(category.name), &category);
+    AddItem(DecodePicture(category.icon.bytes), wxString::FromUTF8(category.name), &category);
 }
 
 bool CCategoryThumbCtrl::SelectByKey(const std::string& key) {

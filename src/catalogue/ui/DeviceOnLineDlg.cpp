@@ -1,16 +1,16 @@
 #include "catalogue/ui/DeviceOnLineDlg.h"
 
-#include "app/LanguageTable.h"
-#include "app/Navigation.h"
-#include "app/ui/PageLook.h"
-#include "app/ui/ProgramFontSet.h"
-#include "app/ui/TovarinDlg.h"
-#include "app/ui/WaitDlg.h"
+#include "base/LanguageTable.h"
+#include "base/Navigation.h"
 #include "catalogue/DeviceMnt.h"
 #include "catalogue/ui/DeviceThumbCtrl.h"
 #include "catalogue/ui/LinkModels.h"
 #include "catalogue/ui/SetupnDlg.h"
 #include "device/CZADaruVuzovuMnt.h"
+#include "widgets/ui/ModeRequest.h"
+#include "widgets/ui/PageLook.h"
+#include "widgets/ui/ProgramFontSet.h"
+#include "widgets/ui/WaitDlg.h"
 
 #include <wx/button.h>
 #include <wx/sizer.h>
@@ -172,7 +172,7 @@ void CDeviceOnLineDlg::OnDoubleClicked(wxCommandEvent& event) {
 
 void CDeviceOnLineDlg::Configure() {
     if (m_selected)
-        CTovarinDlg::PostModeRequest(this, Mode::OnlineConfig, m_selected);
+        PostModeRequest(this, Mode::OnlineConfig, m_selected);
 }
 
 void CDeviceOnLineDlg::Upgrade() {

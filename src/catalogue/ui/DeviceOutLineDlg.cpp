@@ -1,15 +1,15 @@
 #include "catalogue/ui/DeviceOutLineDlg.h"
 
-#include "app/LanguageTable.h"
-#include "app/Navigation.h"
-#include "app/ui/MessageBox.h"
-#include "app/ui/PageLook.h"
-#include "app/ui/ProgramFontSet.h"
-#include "app/ui/TovarinDlg.h"
+#include "base/LanguageTable.h"
+#include "base/Navigation.h"
 #include "catalogue/DeviceMnt.h"
 #include "catalogue/ui/CategoryThumbCtrl.h"
 #include "catalogue/ui/DeviceThumbCtrl.h"
 #include "config/SaveCfg.h"
+#include "widgets/ui/MessageBox.h"
+#include "widgets/ui/ModeRequest.h"
+#include "widgets/ui/PageLook.h"
+#include "widgets/ui/ProgramFontSet.h"
 
 #include <wx/button.h>
 #include <wx/filedlg.h>
@@ -129,7 +129,7 @@ void CDeviceOutLineDlg::OnModelDoubleClicked(wxCommandEvent& event) {
 
 void CDeviceOutLineDlg::OpenModel(const CDeviceInfo* model) {
     if (model)
-        CTovarinDlg::PostModeRequest(this, Mode::OfflineConfig, const_cast<CDeviceInfo*>(model));
+        PostModeRequest(this, Mode::OfflineConfig, const_cast<CDeviceInfo*>(model));
 }
 
 void CDeviceOutLineDlg::OnOpenFile(wxCommandEvent&) {

@@ -1,9 +1,9 @@
 #include "catalogue/ui/DeviceThumbCtrl.h"
 
-#include "app/LanguageTable.h"
-#include "app/ui/ProgramFontSet.h"
-#include "app/ui/SkinPicture.h"
+#include "base/LanguageTable.h"
 #include "catalogue/DeviceInfo.h"
+#include "widgets/ui/ProgramFontSet.h"
+#include "widgets/ui/SkinPicture.h"
 
 #include <wx/button.h>
 #include <wx/sizer.h>
@@ -47,7 +47,7 @@ CDeviceThumbCtrl::CDeviceThumbCtrl(wxWindow* parent, bool compact)
 }
 
 void CDeviceThumbCtrl::AddModel(const CDeviceInfo& model, const wxString& caption, void* value) {
-    AddItem(DecodePicture(model.picture), caption, value);
+    AddItem(DecodePicture(model.picture.bytes), caption, value);
 }
 
 void CDeviceThumbCtrl::RefreshTexts() {

@@ -1,7 +1,7 @@
 #include "catalogue/ui/SetupnDlg.h"
 
-#include "app/LanguageTable.h"
-#include "app/ui/ProgramFontSet.h"
+#include "base/LanguageTable.h"
+#include "widgets/ui/ProgramFontSet.h"
 
 #include <wx/button.h>
 #include <wx/sizer.h>

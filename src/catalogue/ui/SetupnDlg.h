@@ -2,7 +2,7 @@
 // does not answer into the mode in which Tovarin can read it. Ui thread only.
 #pragma once
 
-#include "app/ui/ZorvikBaseDlg.h"
+#include "widgets/ui/ZorvikBaseDlg.h"
 
 class wxStaticText;
 

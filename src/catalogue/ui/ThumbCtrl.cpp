@@ -1,6 +1,6 @@
 #include "catalogue/ui/ThumbCtrl.h"
 
-#include "app/ui/SkinPicture.h"
+#include "widgets/ui/SkinPicture.h"
 
 #include <algorithm>
 #include <wx/control.h>

@@ -1,15 +1,9 @@
 #include "config/ui/CfgMainDlg.h"
 
-#include "app/AppEnvironment.h"
-#include "app/AtomicFile.h"
-#include "app/LanguageTable.h"
-#include "app/Navigation.h"
-#include "app/ui/MessageBox.h"
-#include "app/ui/NavigationBar.h"
-#include "app/ui/PageLook.h"
-#include "app/ui/ProgramFontSet.h"
-#include "app/ui/TovarinDlg.h"
-#include "app/ui/WaitDlg.h"
+#include "base/AppEnvironment.h"
+#include "base/AtomicFile.h"
+#include "base/LanguageTable.h"
+#include "base/Navigation.h"
 #include "config/CmdGetRangeLenMnt.h"
 #include "config/ConfigHistory.h"
 #include "config/PageMntXmlInfo.h"
@@ -19,6 +13,11 @@
 #include "config/ui/UndoDlg.h"
 #include "controls/ui/ButtonControls.h"
 #include "device/CZADaruVuzovuMnt.h"
+#include "widgets/ui/MessageBox.h"
+#include "widgets/ui/ModeRequest.h"
+#include "widgets/ui/PageLook.h"
+#include "widgets/ui/ProgramFontSet.h"
+#include "widgets/ui/WaitDlg.h"
 
 #include <chrono>
 #include <thread>
@@ -201,12 +200,7 @@ void CCfgMainDlg::RefreshTexts() {
 }
 
 void CCfgMainDlg::ReturnToMainScreen() {
-    CTovarinDlg* main = CTovarinDlg::Instance();
-    if (!main)
-        return;
-    auto* event = new wxCommandEvent(wxEVT_MENU, CNavigationBar::kItemSelectedMessage);
-    event->SetInt(NavItem::Main);
-    wxQueueEvent(main, event);
+    PostNavigationItem(NavItem::Main);
 }
 
 void CCfgMainDlg::OpenFile() {

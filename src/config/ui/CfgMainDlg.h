@@ -6,6 +6,8 @@
 // scanner. Ui thread only.
 #pragma once
 
+#include "widgets/ui/ModeRequest.h"
+
 #include <functional>
 #include <string>
 #include <wx/button.h>
@@ -33,7 +35,7 @@ public:
 
     // Message 2062: show the page named by the event's string and give the
     // focus to the setting in its client data (may be null).
-    static constexpr int kShowPageMessage = 2062;
+    static constexpr int kShowPageMessage = ProgramMessage::ShowSettingPage;
     // Restore default asks before writing more failures than this.
     static constexpr int kRestoreFailuresAsked = 70;
 

@@ -1,15 +1,15 @@
 #include "config/ui/CfgTitleDlg.h"
 
-#include "app/LanguageTable.h"
-#include "app/ui/MessageBox.h"
-#include "app/ui/PageLook.h"
-#include "app/ui/ProgramFontSet.h"
-#include "app/ui/SkinPicture.h"
-#include "app/ui/WaitDlg.h"
+#include "base/LanguageTable.h"
 #include "config/DeviceCmdNameMntXmlInfo.h"
 #include "config/PageMntXmlInfo.h"
 #include "config/SaveCfg.h"
 #include "config/TabNodeXmlInfo.h"
+#include "widgets/ui/MessageBox.h"
+#include "widgets/ui/PageLook.h"
+#include "widgets/ui/ProgramFontSet.h"
+#include "widgets/ui/SkinPicture.h"
+#include "widgets/ui/WaitDlg.h"
 
 #include <wx/dcbuffer.h>
 
@@ -23,7 +23,8 @@ const wxColour kTabSelectedColour(*wxWHITE);
 const wxColour kTabBorderColour(0xa8, 0xb4, 0xc0);
 
 wxBitmap TabIcon(const Picture& picture) {
-    return picture.Empty() ? wxBitmap() : FitImage(DecodePicture(picture), kIconSide, kIconSide);
+    return picture.Empty() ? wxBitmap()
+                           : FitImage(DecodePicture(picture.bytes), kIconSide, kIconSide);
 }
 
 // The path from the root's children down to the tab of that page key.

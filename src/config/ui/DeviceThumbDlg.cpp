@@ -1,10 +1,10 @@
 #include "config/ui/DeviceThumbDlg.h"
 
-#include "app/LanguageTable.h"
-#include "app/ui/PageLook.h"
-#include "app/ui/ProgramFontSet.h"
-#include "app/ui/SkinPicture.h"
+#include "base/LanguageTable.h"
 #include "catalogue/DeviceInfo.h"
+#include "widgets/ui/PageLook.h"
+#include "widgets/ui/ProgramFontSet.h"
+#include "widgets/ui/SkinPicture.h"
 
 #include <wx/dcbuffer.h>
 #include <wx/display.h>
@@ -22,7 +22,7 @@ CDeviceThumbDlg::CDeviceThumbDlg(wxWindow* parent) : wxPanel(parent, wxID_ANY) {
 }
 
 void CDeviceThumbDlg::SetModel(const CDeviceInfo* model) {
-    m_image = model ? DecodePicture(model->picture) : wxImage();
+    m_image = model ? DecodePicture(model->picture.bytes) : wxImage();
     m_name = model
                  ? wxString::FromUTF8(model->matchedName.empty() ? model->key : model->matchedName)
                  : wxString();

@@ -1,10 +1,10 @@
 #include "config/ui/UndoDlg.h"
 
-#include "app/LanguageTable.h"
-#include "app/ui/PageLook.h"
-#include "app/ui/ProgramFontSet.h"
+#include "base/LanguageTable.h"
 #include "config/CmdNameXmlInfo.h"
 #include "config/PageMntXmlInfo.h"
+#include "widgets/ui/PageLook.h"
+#include "widgets/ui/ProgramFontSet.h"
 
 #include <wx/dc.h>
 #include <wx/renderer.h>

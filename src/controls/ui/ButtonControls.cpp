@@ -1,12 +1,12 @@
 #include "controls/ui/ButtonControls.h"
 
-#include "app/LanguageTable.h"
-#include "app/ui/MessageBox.h"
-#include "app/ui/WaitDlg.h"
+#include "base/LanguageTable.h"
 #include "config/ConfigHistory.h"
 #include "config/DeviceCmdNameMntXmlInfo.h"
 #include "config/PageMntXmlInfo.h"
 #include "config/SaveCfg.h"
+#include "widgets/ui/MessageBox.h"
+#include "widgets/ui/WaitDlg.h"
 
 #include <algorithm>
 #include <strings.h>

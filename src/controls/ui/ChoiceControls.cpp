@@ -1,6 +1,6 @@
 #include "controls/ui/ChoiceControls.h"
 
-#include "app/AppEnvironment.h"
+#include "base/AppEnvironment.h"
 #include "config/PageMntXmlInfo.h"
 #include "config/SaveCfg.h"
 

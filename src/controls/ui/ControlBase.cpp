@@ -1,6 +1,6 @@
 #include "controls/ui/ControlBase.h"
 
-#include "app/LanguageTable.h"
+#include "base/LanguageTable.h"
 #include "config/ValueLists.h"
 
 #include <algorithm>

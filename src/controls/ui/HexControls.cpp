@@ -1,10 +1,10 @@
 #include "controls/ui/HexControls.h"
 
-#include "app/LanguageTable.h"
-#include "app/ui/MessageBox.h"
+#include "base/LanguageTable.h"
 #include "config/CmdGetRangeLenMnt.h"
 #include "config/SaveCfg.h"
 #include "config/ValueLists.h"
+#include "widgets/ui/MessageBox.h"
 
 #include <wx/clipbrd.h>
 

@@ -1,6 +1,6 @@
 #include "controls/ui/ListControls.h"
 
-#include "app/LanguageTable.h"
+#include "base/LanguageTable.h"
 #include "config/ConfigHistory.h"
 #include "controls/ControlRules.h"
 

@@ -1,9 +1,9 @@
 #include "controls/ui/SettingsPageCtrl.h"
 
-#include "app/ui/ProgramFontSet.h"
 #include "config/PageMntXmlInfo.h"
 #include "controls/ui/ControlBase.h"
 #include "controls/ui/CreateObject.h"
+#include "widgets/ui/ProgramFontSet.h"
 
 #include <wx/dcclient.h>
 

@@ -1,10 +1,10 @@
 #include "controls/ui/ValueControls.h"
 
-#include "app/LanguageTable.h"
-#include "app/ui/MessageBox.h"
+#include "base/LanguageTable.h"
 #include "config/PageMntXmlInfo.h"
 #include "config/SaveCfg.h"
 #include "controls/ControlRules.h"
+#include "widgets/ui/MessageBox.h"
 
 #include <algorithm>
 #include <wx/clipbrd.h>

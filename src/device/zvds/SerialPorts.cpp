@@ -1,16 +1,14 @@
 // Serial port discovery: libserialport lists the system's ports; extra paths
-// (virtual ports, Bluetooth rfcomm, simulator ptys) come from the
-// TOVARIN_SERIAL_PORTS environment variable and zvs.ini section "ports".
+// (virtual ports, Bluetooth rfcomm, simulator ptys) come from the source the
+// program installs.
 // Numbers are handed out on first sight and kept, so COM names stay stable
 // while ports come and go.
 #include "device/zvds/SerialPorts.h"
 
-#include "app/SettingsFile.h"
 #include "device/zvds/Transport.h"
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <libserialport.h>
@@ -32,18 +30,20 @@ PortRegistry& Registry() {
     return registry;
 }
 
-std::vector<std::string> SplitPaths(const std::string& text) {
-    std::vector<std::string> paths;
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find(':', start);
-        if (end == std::string::npos)
-            end = text.size();
-        if (end > start)
-            paths.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return paths;
+struct ExtraSource {
+    std::mutex mutex;
+    ExtraPortSource source;
+};
+
+ExtraSource& Extra() {
+    static ExtraSource extra;
+    return extra;
+}
+
+std::vector<std::string> ExtraPaths() {
+    ExtraSource& extra = Extra();
+    std::lock_guard lock(extra.mutex);
+    return extra.source ? extra.source() : std::vector<std::string>{};
 }
 
 std::vector<std::string> SystemPorts() {
@@ -96,16 +96,16 @@ bool ProbeOnce(Transport& port, int timeoutMs) {
 
 } // namespace
 
+void SetExtraSerialPortSource(ExtraPortSource source) {
+    ExtraSource& extra = Extra();
+    std::lock_guard lock(extra.mutex);
+    extra.source = std::move(source);
+}
+
 std::vector<std::string> SerialPortPaths() {
     std::vector<std::string> paths = SystemPorts();
-    if (const char* extra = std::getenv("TOVARIN_SERIAL_PORTS")) {
-        for (auto& path : SplitPaths(extra))
-            paths.push_back(std::move(path));
-    }
-    for (const auto& entry : SettingsFile::Program().ReadSection("ports")) {
-        if (!entry.second.empty())
-            paths.push_back(entry.second);
-    }
+    for (auto& path : ExtraPaths())
+        paths.push_back(std::move(path));
     std::vector<std::string> result;
     for (const auto& path : paths) {
         std::error_code ec;

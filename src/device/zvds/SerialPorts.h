@@ -5,13 +5,20 @@
 
 #include "device/zvds/zvds.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace tovarin::zvds {
 
-// System ports (sorted), then TOVARIN_SERIAL_PORTS, then zvs.ini "ports";
-// only paths that exist, each once.
+// Where the paths beyond the system's ports come from. The library reads no
+// settings of its own: the program installs a source (base/ConfiguredPorts.h),
+// asked at every enumeration. Without one, only the system's ports are seen.
+using ExtraPortSource = std::function<std::vector<std::string>()>;
+void SetExtraSerialPortSource(ExtraPortSource source);
+
+// System ports (sorted), then the extra source's paths; only paths that
+// exist, each once.
 std::vector<std::string> SerialPortPaths();
 
 // The number of a path, given on first sight (1, 2, ...).

@@ -110,9 +110,9 @@ static_assert(offsetof(zvds_upgrade_progress, moduleKinds) == 36, "module kinds 
 
 // Fills the port numbers of up to `capacity` zeroed records (other fields
 // stay zero); returns the number of ports. Ports are the system's serial
-// ports, then the paths of TOVARIN_SERIAL_PORTS (":"-separated), then the
-// values of zvs.ini section "ports". A path keeps its number for the life of
-// the process.
+// ports, then the extra paths the program installed with
+// SetExtraSerialPortSource (SerialPorts.h). A path keeps its number for the
+// life of the process.
 int zvds_enum_serial_ports(zvds_serial_settings* ports, int capacity);
 
 // Probes each of the `count` records' ports with an identity query at the

@@ -1,7 +1,7 @@
 // Every language key the program's sources name must be present in every
 // shipped strings file, so no text falls back to the code's text in one
 // language only.
-#include "app/LanguageTable.h"
+#include "base/LanguageTable.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The device catalogue: loading devicesinfo.xml, matching product names to
 // models, searching, copies with the placeholder picture, and bad files.
-#include "app/AppEnvironment.h"
+#include "base/AppEnvironment.h"
 #include "catalogue/DeviceMnt.h"
 #include "support/TempFolder.h"
 

@@ -4,7 +4,7 @@
 // frames and queries it receives.
 #pragma once
 
-#include "app/AppEnvironment.h"
+#include "base/AppEnvironment.h"
 #include "config/CommandChannel.h"
 #include "config/ConfigHistory.h"
 #include "config/DeviceCmdNameMntXmlInfo.h"

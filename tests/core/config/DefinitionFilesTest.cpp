@@ -1,7 +1,7 @@
 // Loading the model file, pageinfo.xml and maincfg.xml: the merge, the tab
 // tree, and bad files that must leave the earlier content in place.
 #include "ConfigTestSupport.h"
-#include "app/LanguageTable.h"
+#include "base/LanguageTable.h"
 #include "config/CmdGetRangeLenMnt.h"
 #include "config/SaveCfg.h"
 #include "config/TabNodeXmlInfo.h"

@@ -2,7 +2,7 @@
 // file against pageinfo.xml and maincfg.xml, the coverage of the control
 // keywords, and every language key the data names, in both languages.
 #include "ConfigTestSupport.h"
-#include "app/LanguageTable.h"
+#include "base/LanguageTable.h"
 #include "catalogue/DeviceMnt.h"
 #include "config/SaveCfg.h"
 #include "config/TabNodeXmlInfo.h"

@@ -2,7 +2,9 @@
 // and numbering, detection, open errors, reads with a terminator, time-outs,
 // a vanishing port and a close from another thread.
 #include "PtyPeer.h"
-#include "app/AppEnvironment.h"
+#include "base/AppEnvironment.h"
+#include "base/ConfiguredPorts.h"
+#include "device/zvds/SerialPorts.h"
 #include "device/zvds/zvds.h"
 #include "support/DeviceTestSupport.h"
 #include "support/TempFolder.h"
@@ -119,11 +121,22 @@ TEST(DeviceLibrary, PortsOfTheProgramSettingsAreEnumeratedToo) {
                                 "\ngone=/dev/tovarin-gone\n");
     const auto oldFolder = AppEnvironment::Instance().ProgramFolder();
     AppEnvironment::Instance().SetProgramFolder(folder.Path());
-    std::vector<zvds_serial_settings> records(256);
-    const int count = zvds_enum_serial_ports(records.data(), 256);
+    auto enumerate = [] {
+        std::vector<zvds_serial_settings> records(256);
+        records.resize(zvds_enum_serial_ports(records.data(), 256));
+        return records;
+    };
+    // The library reads no settings file itself: it sees what the program
+    // hands it.
+    zvds::SetExtraSerialPortSource(nullptr);
+    const auto alone = enumerate();
+    zvds::SetExtraSerialPortSource(ConfiguredSerialPortPaths);
+    const auto handed = enumerate();
+    zvds::SetExtraSerialPortSource(nullptr);
     AppEnvironment::Instance().SetProgramFolder(oldFolder);
-    EXPECT_NE(FindPort(records, count, peer.Path()), nullptr);
-    EXPECT_EQ(FindPort(records, count, "/dev/tovarin-gone"), nullptr);
+    EXPECT_EQ(FindPort(alone, static_cast<int>(alone.size()), peer.Path()), nullptr);
+    EXPECT_NE(FindPort(handed, static_cast<int>(handed.size()), peer.Path()), nullptr);
+    EXPECT_EQ(FindPort(handed, static_cast<int>(handed.size()), "/dev/tovarin-gone"), nullptr);
 }
 
 TEST(DeviceLibrary, OpenFailuresCarryTheirErrorCodes) {

@@ -1,5 +1,8 @@
 #include "PtyPeer.h"
 
+#include "base/ConfiguredPorts.h"
+#include "device/zvds/SerialPorts.h"
+
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
@@ -149,6 +152,7 @@ SerialPortsVariable::SerialPortsVariable(const std::vector<std::string>& paths) 
     for (const auto& path : paths)
         joined += (joined.empty() ? "" : ":") + path;
     setenv("TOVARIN_SERIAL_PORTS", joined.c_str(), 1);
+    zvds::SetExtraSerialPortSource(ConfiguredSerialPortPaths);
 }
 
 SerialPortsVariable::~SerialPortsVariable() {
@@ -156,6 +160,7 @@ SerialPortsVariable::~SerialPortsVariable() {
         setenv("TOVARIN_SERIAL_PORTS", m_old.c_str(), 1);
     else
         unsetenv("TOVARIN_SERIAL_PORTS");
+    zvds::SetExtraSerialPortSource(nullptr);
 }
 
 } // namespace tovarin::test

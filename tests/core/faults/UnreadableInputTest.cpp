@@ -2,9 +2,9 @@
 // folder (its "size" once made the XML and INI readers ask for an
 // allocation of 2^63 bytes) or a named pipe (reading one waits for a writer
 // forever). Every reader must fail at once and leave its state as it was.
-#include "app/LanguageTable.h"
-#include "app/SettingsFile.h"
-#include "app/XmlFile.h"
+#include "base/LanguageTable.h"
+#include "base/SettingsFile.h"
+#include "base/XmlFile.h"
 #include "catalogue/DeviceMnt.h"
 #include "config/ConfigTestSupport.h"
 #include "config/DeviceCmdNameMntXmlInfo.h"

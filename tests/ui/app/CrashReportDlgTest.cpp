@@ -1,5 +1,5 @@
 #include "app/ui/CrashReportDlg.h"
-#include "app/LanguageTable.h"
+#include "base/LanguageTable.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,12 +1,12 @@
 #include "app/ui/TovarinDlg.h"
-#include "app/AppEnvironment.h"
-#include "app/SettingsFile.h"
 #include "app/ui/AboutDlg.h"
 #include "app/ui/MainDlg.h"
-#include "app/ui/MessageBox.h"
 #include "app/ui/NavigationBar.h"
 #include "app/ui/SingleInstance.h"
+#include "base/AppEnvironment.h"
+#include "base/SettingsFile.h"
 #include "support/TempFolder.h"
+#include "widgets/ui/MessageBox.h"
 
 #include <chrono>
 #include <csignal>

@@ -1,5 +1,5 @@
-#include "app/ui/WaitDlg.h"
-#include "app/ui/ZorvikBaseDlg.h"
+#include "widgets/ui/WaitDlg.h"
+#include "widgets/ui/ZorvikBaseDlg.h"
 
 #include <chrono>
 #include <gtest/gtest.h>

@@ -2,15 +2,14 @@
 // refresh, a scanner whose read-out fails, opening a scanner and a model,
 // the offline page's categories and search, saved files, and the language
 // switch of every page. Screenshots land in the build folder's screenshots.
-#include "app/AppEnvironment.h"
 #include "app/DemoSimulator.h"
-#include "app/LanguageTable.h"
-#include "app/Navigation.h"
 #include "app/ui/MainDlg.h"
-#include "app/ui/MessageBox.h"
 #include "app/ui/NavigationBar.h"
 #include "app/ui/SingleInstance.h"
 #include "app/ui/TovarinDlg.h"
+#include "base/AppEnvironment.h"
+#include "base/LanguageTable.h"
+#include "base/Navigation.h"
 #include "catalogue/DeviceInfo.h"
 #include "catalogue/DeviceMnt.h"
 #include "catalogue/ui/CategoryThumbCtrl.h"
@@ -24,6 +23,7 @@
 #include "device/CZADaruVuzovuMnt.h"
 #include "support/TempFolder.h"
 #include "support/WxScreenshot.h"
+#include "widgets/ui/MessageBox.h"
 
 #include <csignal>
 #include <cstdlib>

@@ -3,7 +3,7 @@
 // them back; refused commands, the interface question and user defaults.
 #include "CfgWindowSupport.h"
 
-#include "app/Navigation.h"
+#include "base/Navigation.h"
 #include "config/ConfigHistory.h"
 #include "config/PageMntXmlInfo.h"
 #include "config/SaveCfg.h"

@@ -1,9 +1,8 @@
 #include "CfgWindowSupport.h"
 
-#include "app/AppEnvironment.h"
-#include "app/Navigation.h"
-#include "app/ui/MessageBox.h"
 #include "app/ui/SingleInstance.h"
+#include "base/AppEnvironment.h"
+#include "base/Navigation.h"
 #include "catalogue/DeviceMnt.h"
 #include "catalogue/ui/DeviceOnLineDlg.h"
 #include "catalogue/ui/ThumbCtrl.h"
@@ -12,6 +11,7 @@
 #include "device/CZADaruVuzovuMnt.h"
 #include "support/RegisteredSetting.h"
 #include "support/WxScreenshot.h"
+#include "widgets/ui/MessageBox.h"
 
 #include <cstdlib>
 #include <wx/app.h>

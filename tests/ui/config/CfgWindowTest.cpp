@@ -3,15 +3,15 @@
 // search.
 #include "CfgWindowSupport.h"
 
-#include "app/Navigation.h"
-#include "app/ui/CmdSearchDlg.h"
 #include "app/ui/NavigationBar.h"
+#include "base/Navigation.h"
 #include "config/ConfigHistory.h"
 #include "config/DeviceCmdNameMntXmlInfo.h"
 #include "config/PageMntXmlInfo.h"
 #include "config/SaveCfg.h"
 #include "config/TabNodeXmlInfo.h"
 #include "config/ui/CfgTitleDlg.h"
+#include "config/ui/CmdSearchDlg.h"
 #include "config/ui/DeviceThumbDlg.h"
 #include "config/ui/UndoDlg.h"
 

@@ -3,8 +3,7 @@
 #include "support/RegisteredSetting.h"
 #include "support/WxScreenshot.h"
 
-#include "app/AppEnvironment.h"
-#include "app/ui/MessageBox.h"
+#include "base/AppEnvironment.h"
 #include "config/CmdGetRangeLenMnt.h"
 #include "config/ConfigHistory.h"
 #include "config/DeviceCmdNameMntXmlInfo.h"
@@ -13,6 +12,7 @@
 #include "device/CZADaruVuzovuMnt.h"
 #include "device/DeviceLink.h"
 #include "device/zvds/zvds.h"
+#include "widgets/ui/MessageBox.h"
 
 #include <cstdlib>
 #include <wx/app.h>

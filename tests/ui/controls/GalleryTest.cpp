@@ -3,7 +3,7 @@
 // scanner simulator: each row has its class, shows the record's value and
 // commits an edit to the history.
 #include "ControlsTestSupport.h"
-#include "app/LanguageTable.h"
+#include "base/LanguageTable.h"
 #include "config/ConfigHistory.h"
 #include "config/SaveCfg.h"
 #include "controls/ControlRules.h"

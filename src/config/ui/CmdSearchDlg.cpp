@@ -1,9 +1,9 @@
-#include "app/ui/CmdSearchDlg.h"
+#include "config/ui/CmdSearchDlg.h"
 
-#include "app/LanguageTable.h"
-#include "app/ui/PageLook.h"
+#include "base/LanguageTable.h"
 #include "config/CmdNameXmlInfo.h"
 #include "config/PageMntXmlInfo.h"
+#include "widgets/ui/PageLook.h"
 
 #include <algorithm>
 #include <wx/button.h>

@@ -1,7 +1,6 @@
-#include "app/ui/SkinPicture.h"
+#include "widgets/ui/SkinPicture.h"
 
-#include "app/AppEnvironment.h"
-#include "catalogue/DeviceInfo.h"
+#include "base/AppEnvironment.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -26,12 +25,12 @@ wxBitmap LoadSkinPicture(const std::string& name) {
     return image.IsOk() ? wxBitmap(image) : wxBitmap();
 }
 
-wxImage DecodePicture(const Picture& picture) {
+wxImage DecodePicture(const std::string& bytes) {
     wxImage image;
-    if (picture.Empty())
+    if (bytes.empty())
         return image;
     wxLogNull quiet;
-    wxMemoryInputStream stream(picture.bytes.data(), picture.bytes.size());
+    wxMemoryInputStream stream(bytes.data(), bytes.size());
     image.LoadFile(stream, wxBITMAP_TYPE_ANY);
     return image;
 }

@@ -1,6 +1,6 @@
-#include "app/ui/ProgramFontSet.h"
+#include "widgets/ui/ProgramFontSet.h"
 
-#include "app/ProgramFonts.h"
+#include "base/ProgramFonts.h"
 
 #include <wx/fontenum.h>
 

@@ -1,6 +1,6 @@
-#include "app/AppEnvironment.h"
-#include "app/AtomicFile.h"
-#include "app/ProgramFonts.h"
+#include "base/AppEnvironment.h"
+#include "base/AtomicFile.h"
+#include "base/ProgramFonts.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
-#include "app/ui/ZorvikBaseDlg.h"
+#include "widgets/ui/ZorvikBaseDlg.h"
 
-#include "app/ui/HelpFile.h"
-#include "app/ui/ProgramFontSet.h"
-#include "app/ui/TovarinDlg.h"
-#include "app/ui/WaitDlg.h"
+#include "widgets/ui/HelpFile.h"
+#include "widgets/ui/ModeRequest.h"
+#include "widgets/ui/ProgramFontSet.h"
+#include "widgets/ui/WaitDlg.h"
 
 #include <wx/app.h>
 #include <wx/button.h>
@@ -43,7 +43,7 @@ bool HandleProgramKey(const wxKeyEvent& event) {
     if ((event.GetKeyCode() == 'F' || event.GetKeyCode() == 'f') &&
         event.GetModifiers() == wxMOD_CONTROL) {
         if (!CWaitDlg::JobRunning())
-            CTovarinDlg::RequestCommandSearch();
+            RequestCommandSearch();
         return true;
     }
     return false;

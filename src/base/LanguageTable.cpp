@@ -1,6 +1,6 @@
-#include "app/LanguageTable.h"
+#include "base/LanguageTable.h"
 
-#include "app/XmlFile.h"
+#include "base/XmlFile.h"
 
 #include <algorithm>
 #include <atomic>

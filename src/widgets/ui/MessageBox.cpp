@@ -1,6 +1,6 @@
-#include "app/ui/MessageBox.h"
+#include "widgets/ui/MessageBox.h"
 
-#include "app/LanguageTable.h"
+#include "base/LanguageTable.h"
 
 #include <wx/app.h>
 #include <wx/msgdlg.h>

@@ -1,4 +1,4 @@
-#include "app/Navigation.h"
+#include "base/Navigation.h"
 
 namespace tovarin {
 

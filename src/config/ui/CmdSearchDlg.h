@@ -4,7 +4,7 @@
 // hiding it empties it. Ui thread only.
 #pragma once
 
-#include "app/ui/ZorvikBaseDlg.h"
+#include "widgets/ui/ZorvikBaseDlg.h"
 
 #include <string>
 #include <vector>

@@ -8,15 +8,13 @@
 
 namespace tovarin {
 
-struct Picture;
-
 // Images/<name> as a bitmap; an invalid bitmap when it is missing or broken.
 wxBitmap LoadSkinPicture(const std::string& name);
 wxImage LoadSkinImage(const std::string& name);
 
-// The picture's bytes decoded (any format wx reads); an invalid image when
+// A picture file's bytes decoded (any format wx reads); an invalid image when
 // empty or unreadable.
-wxImage DecodePicture(const Picture& picture);
+wxImage DecodePicture(const std::string& bytes);
 
 // The image scaled to fit a box of width x height, keeping its proportions.
 wxBitmap FitImage(const wxImage& image, int width, int height);

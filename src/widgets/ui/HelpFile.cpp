@@ -1,7 +1,7 @@
-#include "app/ui/HelpFile.h"
+#include "widgets/ui/HelpFile.h"
 
-#include "app/LanguageTable.h"
-#include "app/ui/MessageBox.h"
+#include "base/LanguageTable.h"
+#include "widgets/ui/MessageBox.h"
 
 #include <filesystem>
 #include <wx/log.h>

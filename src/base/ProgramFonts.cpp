@@ -1,4 +1,4 @@
-#include "app/ProgramFonts.h"
+#include "base/ProgramFonts.h"
 
 #include <algorithm>
 

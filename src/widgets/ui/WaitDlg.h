@@ -5,7 +5,7 @@
 // a time.
 #pragma once
 
-#include "app/ui/ZorvikBaseDlg.h"
+#include "widgets/ui/ZorvikBaseDlg.h"
 
 #include <atomic>
 #include <functional>

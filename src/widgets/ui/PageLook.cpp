@@ -1,7 +1,7 @@
-#include "app/ui/PageLook.h"
+#include "widgets/ui/PageLook.h"
 
-#include "app/LanguageTable.h"
-#include "app/ui/ProgramFontSet.h"
+#include "base/LanguageTable.h"
+#include "widgets/ui/ProgramFontSet.h"
 
 #include <wx/stattext.h>
 #include <wx/toplevel.h>

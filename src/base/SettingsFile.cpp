@@ -1,7 +1,7 @@
-#include "app/SettingsFile.h"
+#include "base/SettingsFile.h"
 
-#include "app/AppEnvironment.h"
-#include "app/AtomicFile.h"
+#include "base/AppEnvironment.h"
+#include "base/AtomicFile.h"
 
 #include <SimpleIni.h>
 #include <mutex>

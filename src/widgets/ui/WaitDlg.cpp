@@ -1,4 +1,4 @@
-#include "app/ui/WaitDlg.h"
+#include "widgets/ui/WaitDlg.h"
 
 #include <wx/gauge.h>
 #include <wx/sizer.h>

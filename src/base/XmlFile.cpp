@@ -1,6 +1,6 @@
-#include "app/XmlFile.h"
+#include "base/XmlFile.h"
 
-#include "app/RegularFile.h"
+#include "base/RegularFile.h"
 
 #include <cstring>
 #include <utility>
