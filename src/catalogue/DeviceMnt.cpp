@@ -2,6 +2,7 @@
 
 #include "base/AppEnvironment.h"
 #include "base/LanguageTable.h"
+#include "base/Singleton.h"
 #include "base/XmlFile.h"
 
 #include <algorithm>
@@ -10,11 +11,6 @@
 
 namespace tovarin {
 namespace {
-
-std::unique_ptr<CDeviceMnt>& Slot() {
-    static std::unique_ptr<CDeviceMnt> instance;
-    return instance;
-}
 
 void EraseAll(std::string& text, const std::string& what) {
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at))
@@ -40,13 +36,11 @@ std::string StripMakerPrefix(std::string text) {
 }
 
 CDeviceMnt& CDeviceMnt::Instance() {
-    if (!Slot())
-        Slot() = std::make_unique<CDeviceMnt>();
-    return *Slot();
+    return Singleton<CDeviceMnt>::Instance();
 }
 
 void CDeviceMnt::DeleteInstance() {
-    Slot().reset();
+    Singleton<CDeviceMnt>::Delete();
 }
 
 bool CDeviceMnt::Load() {

@@ -1,27 +1,16 @@
 #include "config/CmdGetRangeLenMnt.h"
 
+#include "base/Singleton.h"
 #include "config/ValueLists.h"
 
-#include <memory>
-
 namespace tovarin {
-namespace {
-
-std::unique_ptr<CCmdGetRangeLenMnt>& Slot() {
-    static std::unique_ptr<CCmdGetRangeLenMnt> instance;
-    return instance;
-}
-
-} // namespace
 
 CCmdGetRangeLenMnt& CCmdGetRangeLenMnt::Instance() {
-    if (!Slot())
-        Slot() = std::make_unique<CCmdGetRangeLenMnt>();
-    return *Slot();
+    return Singleton<CCmdGetRangeLenMnt>::Instance();
 }
 
 void CCmdGetRangeLenMnt::DeleteInstance() {
-    Slot().reset();
+    Singleton<CCmdGetRangeLenMnt>::Delete();
 }
 
 const std::string* CCmdGetRangeLenMnt::Cached(const std::string& text) const {

@@ -2,29 +2,19 @@
 
 #include "base/AppEnvironment.h"
 #include "base/LanguageTable.h"
+#include "base/Singleton.h"
 #include "base/XmlFile.h"
 #include "config/DefinitionFields.h"
 
 #include <pugixml.hpp>
 
 namespace tovarin {
-namespace {
-
-std::unique_ptr<CDeviceCmdNameMntXmlInfo>& Slot() {
-    static std::unique_ptr<CDeviceCmdNameMntXmlInfo> instance;
-    return instance;
-}
-
-} // namespace
-
 CDeviceCmdNameMntXmlInfo& CDeviceCmdNameMntXmlInfo::Instance() {
-    if (!Slot())
-        Slot() = std::make_unique<CDeviceCmdNameMntXmlInfo>();
-    return *Slot();
+    return Singleton<CDeviceCmdNameMntXmlInfo>::Instance();
 }
 
 void CDeviceCmdNameMntXmlInfo::DeleteInstance() {
-    Slot().reset();
+    Singleton<CDeviceCmdNameMntXmlInfo>::Delete();
 }
 
 bool CDeviceCmdNameMntXmlInfo::LoadFile(const std::filesystem::path& file) {

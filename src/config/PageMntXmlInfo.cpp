@@ -1,6 +1,7 @@
 #include "config/PageMntXmlInfo.h"
 
 #include "base/LanguageTable.h"
+#include "base/Singleton.h"
 #include "base/XmlFile.h"
 #include "config/DefinitionFields.h"
 #include "config/DeviceCmdNameMntXmlInfo.h"
@@ -15,11 +16,6 @@
 
 namespace tovarin {
 namespace {
-
-std::unique_ptr<CPageMntXmlInfo>& Slot() {
-    static std::unique_ptr<CPageMntXmlInfo> instance;
-    return instance;
-}
 
 constexpr int kRowSpacing = 10;
 
@@ -297,13 +293,11 @@ void CPageXmlInfo::RestoreDefaults() {
 }
 
 CPageMntXmlInfo& CPageMntXmlInfo::Instance() {
-    if (!Slot())
-        Slot() = std::make_unique<CPageMntXmlInfo>();
-    return *Slot();
+    return Singleton<CPageMntXmlInfo>::Instance();
 }
 
 void CPageMntXmlInfo::DeleteInstance() {
-    Slot().reset();
+    Singleton<CPageMntXmlInfo>::Delete();
 }
 
 bool CPageMntXmlInfo::LoadFile(const std::filesystem::path& file, const PageMergeContext& context) {

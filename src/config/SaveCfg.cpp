@@ -1,6 +1,7 @@
 #include "config/SaveCfg.h"
 
 #include "base/LanguageTable.h"
+#include "base/Singleton.h"
 #include "config/ConfigHistory.h"
 #include "config/ControlTypes.h"
 #include "config/DeviceCmdNameMntXmlInfo.h"
@@ -15,11 +16,6 @@
 
 namespace tovarin {
 namespace {
-
-std::unique_ptr<CSaveCfg>& Slot() {
-    static std::unique_ptr<CSaveCfg> instance;
-    return instance;
-}
 
 bool SameName(const std::string& a, const char* b) {
     return strcasecmp(a.c_str(), b) == 0;
@@ -36,13 +32,11 @@ CSaveCfg::CSaveCfg(std::unique_ptr<CommandChannel> channel) : m_channel(std::mov
 CSaveCfg::~CSaveCfg() = default;
 
 CSaveCfg& CSaveCfg::GetInstance() {
-    if (!Slot())
-        Slot() = std::make_unique<CSaveCfg>();
-    return *Slot();
+    return Singleton<CSaveCfg>::Instance();
 }
 
 void CSaveCfg::DeleteInstance() {
-    Slot().reset();
+    Singleton<CSaveCfg>::Delete();
 }
 
 CommandChannel& CSaveCfg::Channel() {

@@ -1,6 +1,7 @@
 #include "device/CZADaruVuzovuMnt.h"
 
 #include "base/LanguageTable.h"
+#include "base/Singleton.h"
 #include "device/CommandTransaction.h"
 #include "device/DeviceText.h"
 
@@ -12,16 +13,6 @@
 namespace tovarin {
 
 namespace {
-
-std::mutex& InstanceMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-
-std::unique_ptr<CZADaruVuzovuMnt>& InstanceSlot() {
-    static std::unique_ptr<CZADaruVuzovuMnt> instance;
-    return instance;
-}
 
 const unsigned char kTerminator[2] = {';', 0x03};
 
@@ -73,17 +64,15 @@ CZADaruVuzovuMnt::~CZADaruVuzovuMnt() {
     m_devices.clear();
 }
 
+// Asked for by the windows and by the wait dialog's worker.
+using ManagerSingleton = Singleton<CZADaruVuzovuMnt, SingletonThreads::kAny>;
+
 CZADaruVuzovuMnt& CZADaruVuzovuMnt::Instance() {
-    std::lock_guard lock(InstanceMutex());
-    auto& slot = InstanceSlot();
-    if (!slot)
-        slot = std::make_unique<CZADaruVuzovuMnt>();
-    return *slot;
+    return ManagerSingleton::Instance();
 }
 
 void CZADaruVuzovuMnt::DeleteInstance() {
-    std::lock_guard lock(InstanceMutex());
-    InstanceSlot().reset();
+    ManagerSingleton::Delete();
 }
 
 int CZADaruVuzovuMnt::EnumerateDevices() {

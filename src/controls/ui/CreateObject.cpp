@@ -1,5 +1,6 @@
 #include "controls/ui/CreateObject.h"
 
+#include "base/Singleton.h"
 #include "controls/ui/ButtonControls.h"
 #include "controls/ui/ChoiceControls.h"
 #include "controls/ui/DateCodeControls.h"
@@ -11,16 +12,6 @@
 
 namespace tovarin {
 namespace {
-
-std::unique_ptr<CCreateObject>& RegistrySlot() {
-    static std::unique_ptr<CCreateObject> registry;
-    return registry;
-}
-
-std::unique_ptr<CControlMnt>& ManagerSlot() {
-    static std::unique_ptr<CControlMnt> manager;
-    return manager;
-}
 
 template <class T> CControlBase* Make() {
     return new (std::nothrow) T();
@@ -76,17 +67,14 @@ CCreateObject& CCreateObject::GetInstance() {
     // The registrations run once, in order, when the registry is made (a
     // static initialiser per class would be dropped from a static library
     // by the linker).
-    auto& slot = RegistrySlot();
-    if (!slot) {
-        slot = std::make_unique<CCreateObject>();
+    return Singleton<CCreateObject>::Instance([](CCreateObject& registry) {
         for (const Registration& registration : kRegistrations)
-            slot->Register(registration.keyword, registration.create, Destroy);
-    }
-    return *slot;
+            registry.Register(registration.keyword, registration.create, Destroy);
+    });
 }
 
 void CCreateObject::DeleteInstance() {
-    RegistrySlot().reset();
+    Singleton<CCreateObject>::Delete();
 }
 
 int CCreateObject::Register(const char* keyword, CreateFunction create, DestroyFunction destroy) {
@@ -112,16 +100,12 @@ CControlBase* CCreateObject::Create(const char* keyword) const {
 }
 
 CControlMnt& CControlMnt::GetInstance() {
-    auto& slot = ManagerSlot();
-    if (!slot) {
-        slot = std::make_unique<CControlMnt>();
-        SetSettingControlFactory(slot.get());
-    }
-    return *slot;
+    return Singleton<CControlMnt>::Instance(
+        [](CControlMnt& manager) { SetSettingControlFactory(&manager); });
 }
 
 void CControlMnt::DeleteInstance() {
-    ManagerSlot().reset();
+    Singleton<CControlMnt>::Delete();
 }
 
 CControlMnt::~CControlMnt() {
