@@ -50,6 +50,9 @@ Plays scanners on pseudo-terminals and prints the path of each on a line.
   --fault MODE[:ARG]     silent, nak, enq, garbage[:N], truncate:N, unplug:N,
                          slow:MS, none
   --control PATH         control FIFO (created when missing); one command a line
+  --control-ack PATH     FIFO (created when missing) that gets "ok COMMAND" once
+                         a control command took effect, "error COMMAND: WHY"
+                         when it was refused
   --link PATH[,PATH...]  symbolic links to the ptys, in order
   --state FILE           keep stored values and user defaults in FILE
   --exit-after SECONDS   stop after this time
@@ -82,9 +85,9 @@ std::optional<SimOptions> ParseOptions(int argc, char** argv, std::string& error
             return true;
         };
         static const char* const kWithValue[] = {
-            "--model",   "--definition", "--config-dir",  "--count",     "--product",
-            "--serial",  "--firmware",   "--buffer-size", "--baud",      "--fault",
-            "--control", "--link",       "--state",       "--exit-after"};
+            "--model",   "--definition", "--config-dir",  "--count",      "--product",
+            "--serial",  "--firmware",   "--buffer-size", "--baud",       "--fault",
+            "--control", "--link",       "--state",       "--exit-after", "--control-ack"};
         bool takesValue =
             std::find(std::begin(kWithValue), std::end(kWithValue), option) != std::end(kWithValue);
         long long number = 0;
@@ -134,6 +137,8 @@ std::optional<SimOptions> ParseOptions(int argc, char** argv, std::string& error
             options.faults.push_back(value);
         } else if (option == "--control") {
             options.control = value;
+        } else if (option == "--control-ack") {
+            options.controlAck = value;
         } else if (option == "--link") {
             for (const std::string& link : SplitCommas(value))
                 options.links.push_back(link);
@@ -153,6 +158,10 @@ std::optional<SimOptions> ParseOptions(int argc, char** argv, std::string& error
     }
     if (!options.model.empty() && !options.definition.empty()) {
         error = "--model and --definition exclude each other";
+        return std::nullopt;
+    }
+    if (!options.controlAck.empty() && options.control.empty()) {
+        error = "--control-ack needs --control";
         return std::nullopt;
     }
     return options;
@@ -182,11 +191,12 @@ std::string ApplyFault(const std::string& text, Faults& faults, bool& unplugNow)
     } else if (mode == "enq") {
         faults.mode = FaultMode::Enq;
     } else if (mode == "garbage") {
-        faults.mode = FaultMode::Garbage;
-        if (number && *number > 0)
-            faults.garbageBytes = static_cast<std::size_t>(*number);
-        else if (!argument.empty())
+        // Checked before anything is set: a refused fault changes nothing.
+        if (!argument.empty() && !(number && *number > 0))
             return "fault garbage takes a number of bytes";
+        faults.mode = FaultMode::Garbage;
+        if (number)
+            faults.garbageBytes = static_cast<std::size_t>(*number);
     } else if (mode == "truncate") {
         faults.truncateNext = static_cast<std::size_t>(*number);
     } else if (mode == "unplug") {

@@ -23,6 +23,7 @@ struct SimOptions {
     bool checkLineSpeed = false;     // --check-line-speed
     std::vector<std::string> faults; // --fault MODE[:ARG]
     std::string control;             // --control PATH
+    std::string controlAck;          // --control-ack PATH
     std::vector<std::string> links;  // --link PATH[,PATH...]
     std::string state;               // --state FILE
     double exitAfter = 0;            // --exit-after SECONDS (0: until killed)

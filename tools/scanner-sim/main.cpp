@@ -137,13 +137,17 @@ private:
     bool Setup();
     void OpenControl();
     void ReadControl(Clock::time_point now);
-    void HandleControlLine(const std::string& line, Clock::time_point now);
+    // Carries out one control command; why it was refused, or nothing.
+    std::string HandleControlLine(const std::string& line, Clock::time_point now);
+    void Acknowledge(const std::string& line, const std::string& refusal);
     void SaveState();
 
     SimOptions m_options;
     std::vector<std::unique_ptr<SimUnit>> m_units;
     int m_control = -1;
     bool m_createdControl = false;
+    int m_ack = -1; // --control-ack
+    bool m_createdAck = false;
     std::string m_controlBuffer;
     std::map<std::string, KeptScanner> m_kept;
 };
@@ -212,8 +216,8 @@ bool Simulator::Setup() {
         }
         m_units.push_back(std::move(unit));
     }
-    // The control FIFO exists before the paths are printed, so a script
-    // that has read them can write to it at once.
+    // The control FIFOs exist before the paths are printed, so a script
+    // that has read them can write to them at once.
     if (!m_options.control.empty())
         OpenControl();
     for (const auto& unit : m_units)
@@ -228,25 +232,34 @@ bool Simulator::Setup() {
     return true;
 }
 
-void Simulator::OpenControl() {
+// Opens the FIFO at `path`, making it when missing. It is opened for
+// reading and writing: the control FIFO then never reports an end while no
+// writer has it open, and what goes into the acknowledgement FIFO waits
+// there for a reader instead of failing. -1 (and a message) on failure.
+int OpenFifo(const std::string& path, bool& created) {
     struct stat info {};
-    if (stat(m_options.control.c_str(), &info) != 0) {
-        if (mkfifo(m_options.control.c_str(), 0600) != 0) {
-            std::cerr << "tovarin-scanner-sim: cannot create the control FIFO " << m_options.control
-                      << ": " << std::strerror(errno) << "\n";
-            return;
+    if (stat(path.c_str(), &info) != 0) {
+        if (mkfifo(path.c_str(), 0600) != 0) {
+            std::cerr << "tovarin-scanner-sim: cannot create the FIFO " << path << ": "
+                      << std::strerror(errno) << "\n";
+            return -1;
         }
-        m_createdControl = true;
+        created = true;
     } else if (!S_ISFIFO(info.st_mode)) {
-        std::cerr << "tovarin-scanner-sim: " << m_options.control << " is not a FIFO\n";
-        return;
+        std::cerr << "tovarin-scanner-sim: " << path << " is not a FIFO\n";
+        return -1;
     }
-    // Opened for writing too, so the FIFO never reports an end while no
-    // writer has it open.
-    m_control = open(m_options.control.c_str(), O_RDWR | O_NONBLOCK);
-    if (m_control < 0)
-        std::cerr << "tovarin-scanner-sim: cannot open " << m_options.control << ": "
-                  << std::strerror(errno) << "\n";
+    int fd = open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        std::cerr << "tovarin-scanner-sim: cannot open " << path << ": " << std::strerror(errno)
+                  << "\n";
+    return fd;
+}
+
+void Simulator::OpenControl() {
+    m_control = OpenFifo(m_options.control, m_createdControl);
+    if (!m_options.controlAck.empty())
+        m_ack = OpenFifo(m_options.controlAck, m_createdAck);
 }
 
 void Simulator::ReadControl(Clock::time_point now) {
@@ -265,21 +278,41 @@ void Simulator::ReadControl(Clock::time_point now) {
         m_controlBuffer.erase(0, newline + 1);
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        if (!line.empty())
-            HandleControlLine(line, now);
+        if (line.empty())
+            continue;
+        std::string refusal = HandleControlLine(line, now);
+        if (!refusal.empty())
+            std::cerr << "tovarin-scanner-sim: control: " << refusal << "\n";
+        Acknowledge(line, refusal);
     }
 }
 
-void Simulator::HandleControlLine(const std::string& line, Clock::time_point now) {
+// Written once the command has been carried out (a fault is set, a pty
+// plugged and its path printed, data queued for the line), so that whoever
+// waits for it may go on at once.
+void Simulator::Acknowledge(const std::string& line, const std::string& refusal) {
+    if (m_ack < 0)
+        return;
+    std::string text = (refusal.empty() ? "ok " + line : "error " + line + ": " + refusal) + "\n";
+    std::size_t done = 0;
+    while (done < text.size()) {
+        ssize_t count = write(m_ack, text.data() + done, text.size() - done);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            return; // nobody reads them and the pipe is full: dropped
+        done += static_cast<std::size_t>(count);
+    }
+}
+
+std::string Simulator::HandleControlLine(const std::string& line, Clock::time_point now) {
     std::string rest = line;
     std::vector<SimUnit*> targets;
     std::size_t space = rest.find(' ');
     std::string first = rest.substr(0, space);
     if (auto index = ParseDecimal(first); index && first[0] != '-') {
-        if (*index >= static_cast<long long>(m_units.size())) {
-            std::cerr << "tovarin-scanner-sim: control: no scanner " << first << "\n";
-            return;
-        }
+        if (*index >= static_cast<long long>(m_units.size()))
+            return "no scanner " + first;
         targets.push_back(m_units[static_cast<std::size_t>(*index)].get());
         rest = space == std::string::npos ? "" : rest.substr(space + 1);
     } else {
@@ -293,10 +326,8 @@ void Simulator::HandleControlLine(const std::string& line, Clock::time_point now
         for (SimUnit* unit : targets) {
             bool unplugNow = false;
             std::string message = ApplyFault(argument, unit->GetFaults(), unplugNow);
-            if (!message.empty()) {
-                std::cerr << "tovarin-scanner-sim: control: " << message << "\n";
-                return;
-            }
+            if (!message.empty())
+                return message;
             if (unplugNow)
                 unit->Unplug();
         }
@@ -309,33 +340,32 @@ void Simulator::HandleControlLine(const std::string& line, Clock::time_point now
             symbology = argument[4];
             argument = argument.size() > 6 ? argument.substr(6) : "";
         }
-        if (symbology != ';' && symbology != '6') {
-            std::cerr << "tovarin-scanner-sim: control: the symbology byte is \";\" or \"6\"\n";
-            return;
-        }
+        if (symbology != ';' && symbology != '6')
+            return "the symbology byte is \";\" or \"6\"";
         for (SimUnit* unit : targets)
             unit->SendUnsolicited(PackedFrame(Unescape(argument), symbology), now);
     } else if (verb == "plug") {
+        std::string failures;
         for (SimUnit* unit : targets) {
             if (unit->IsOpen())
                 continue;
             std::string error;
             if (!unit->Open(error))
-                std::cerr << "tovarin-scanner-sim: " << error << "\n";
+                failures += (failures.empty() ? "" : "; ") + error;
             else
                 std::cout << unit->SlavePath() << std::endl;
         }
+        return failures;
     } else if (verb == "baud") {
         auto baud = ParseDecimal(argument);
-        if (!baud || *baud < 0) {
-            std::cerr << "tovarin-scanner-sim: control: baud needs a number\n";
-            return;
-        }
+        if (!baud || *baud < 0)
+            return "baud needs a number";
         for (SimUnit* unit : targets)
             unit->SetBaud(static_cast<int>(*baud));
     } else {
-        std::cerr << "tovarin-scanner-sim: control: unknown command " << verb << "\n";
+        return "unknown command " + verb;
     }
+    return {};
 }
 
 void Simulator::SaveState() {
@@ -429,6 +459,10 @@ int Simulator::Run() {
         close(m_control);
     if (m_createdControl)
         unlink(m_options.control.c_str());
+    if (m_ack >= 0)
+        close(m_ack);
+    if (m_createdAck)
+        unlink(m_options.controlAck.c_str());
     return 0;
 }
 
