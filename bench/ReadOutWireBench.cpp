@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
     size_t records = 0;
     for (int run = 0; run < runs; ++run) {
         CZADaruVuzovuMnt manager;
-        DeviceLink& link = manager.AddDevice(test::SerialLinkTo(sim->Path()));
+        DeviceLink& link = manager.AddDevice(test::SerialLinkTo(sim->Paths().front()));
         WireCount count;
         const size_t noList = 0;
         CSaveCfg state(CountingChannel(manager, count, noList));

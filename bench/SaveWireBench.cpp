@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
     if (!sim)
         return 1;
     CZADaruVuzovuMnt manager;
-    DeviceLink& link = manager.AddDevice(test::SerialLinkTo(sim->Path()));
+    DeviceLink& link = manager.AddDevice(test::SerialLinkTo(sim->Paths().front()));
     WireCount count;
     size_t listSize = 0;
     CSaveCfg state(CountingChannel(manager, count, listSize));

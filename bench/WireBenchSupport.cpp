@@ -44,16 +44,16 @@ std::unique_ptr<CommandChannel> CountingChannel(CZADaruVuzovuMnt& manager, WireC
     return channel;
 }
 
-std::unique_ptr<test::SimProcess> StartSimulator(const char* argv0) {
+std::unique_ptr<SimulatorProcess> StartSimulator(const char* argv0) {
     AppEnvironment::Instance().Initialise({argv0});
     if (const char* folder = std::getenv("TOVARIN_PROGRAM_FOLDER"))
         AppEnvironment::Instance().SetProgramFolder(folder);
     const std::string config = AppEnvironment::Instance().Path("Config").string();
-    auto sim = std::make_unique<test::SimProcess>(
-        std::vector<std::string>{"--model", "HS300DL", "--config-dir", config, "--baud",
-                                 std::to_string(kBaud), "--exit-after", "3600"});
-    if (!sim->Started()) {
-        std::fprintf(stderr, "the simulator did not start\n");
+    auto sim = std::make_unique<SimulatorProcess>();
+    if (!sim->Start(SimulatorProcess::ProgramIn(TOVARIN_BIN_DIR),
+                    {"--model", "HS300DL", "--config-dir", config, "--baud", std::to_string(kBaud),
+                     "--exit-after", "3600"})) {
+        std::fprintf(stderr, "the simulator did not start: %s\n", sim->Error().c_str());
         return nullptr;
     }
     return sim;

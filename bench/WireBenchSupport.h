@@ -4,11 +4,11 @@
 // the printing of the measured time against that limit. Single-threaded.
 #pragma once
 
+#include "base/SimulatorProcess.h"
 #include "config/CommandChannel.h"
 #include "device/CZADaruVuzovuMnt.h"
 #include "device/DeviceLink.h"
 #include "support/DeviceTestSupport.h"
-#include "scanner-sim/SimHarness.h"
 
 #include <memory>
 #include <string>
@@ -40,7 +40,7 @@ std::unique_ptr<CommandChannel> CountingChannel(CZADaruVuzovuMnt& manager, WireC
 // Sets the program folder (beside the executable, or TOVARIN_PROGRAM_FOLDER)
 // and starts the simulator playing HS300DL at the benchmark's line speed;
 // null when it did not start.
-std::unique_ptr<test::SimProcess> StartSimulator(const char* argv0);
+std::unique_ptr<SimulatorProcess> StartSimulator(const char* argv0);
 
 double Median(std::vector<double> values);
 

@@ -2,10 +2,10 @@
 // starts two simulated scanners beside the windows and stops them at the
 // end; "--online" opens the online page at once; everything else runs the
 // windows.
-#include "app/DemoSimulator.h"
 #include "app/ui/TovarinApp.h"
 #include "base/AppEnvironment.h"
 #include "base/ConfiguredPorts.h"
+#include "base/SimulatorProcess.h"
 #include "device/zvds/SerialPorts.h"
 
 #include <cstdio>
@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
     tovarin::DemoSimulator simulators;
     if (demo) {
         std::filesystem::path folder = ProgramFolder(argv[0]);
-        if (!simulators.Start(folder / "tovarin-scanner-sim",
+        if (!simulators.Start(tovarin::SimulatorProcess::ProgramIn(folder),
                               tovarin::DemoSimulator::DefaultModels(), folder / "Config")) {
             std::fprintf(stderr, "tovarin: --demo: %s\n", simulators.Error().c_str());
             return 1; // the destructor stops the simulators already started

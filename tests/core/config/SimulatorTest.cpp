@@ -2,62 +2,31 @@
 // pseudo-terminal: read-out, the online merge, saving edits to the scanner
 // and reading them back, and a file saved online.
 #include "ConfigTestSupport.h"
+#include "base/SimulatorProcess.h"
 #include "catalogue/DeviceMnt.h"
 #include "config/SaveCfg.h"
 #include "device/CZADaruVuzovuMnt.h"
 #include "device/DeviceLink.h"
 #include "support/DeviceTestSupport.h"
 
-#include <csignal>
-#include <cstdio>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace tovarin {
 namespace {
 
-// tovarin-scanner-sim as a child process; its first output line is the pty.
+// tovarin-scanner-sim playing one model of the shipped catalogue.
 class Simulator {
 public:
     explicit Simulator(const std::string& model) {
-        std::string program = std::string(TOVARIN_BIN_DIR) + "/tovarin-scanner-sim";
-        std::string config = std::string(TOVARIN_DATA_DIR) + "/Config";
-        int out[2];
-        if (!std::filesystem::exists(program) || pipe(out) != 0)
-            return;
-        m_pid = fork();
-        if (m_pid == 0) {
-            dup2(out[1], STDOUT_FILENO);
-            close(out[0]);
-            close(out[1]);
-            execl(program.c_str(), program.c_str(), "--model", model.c_str(), "--config-dir",
-                  config.c_str(), "--exit-after", "120", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(out[1]);
-        m_output = fdopen(out[0], "r");
-        char line[512];
-        if (m_output && std::fgets(line, sizeof line, m_output)) {
-            m_pty = line;
-            while (!m_pty.empty() && (m_pty.back() == '\n' || m_pty.back() == '\r'))
-                m_pty.pop_back();
-        }
+        if (!m_process.Start(SimulatorProcess::ProgramIn(TOVARIN_BIN_DIR),
+                             {"--model", model, "--config-dir",
+                              std::string(TOVARIN_DATA_DIR) + "/Config", "--exit-after", "120"}))
+            ADD_FAILURE() << m_process.Error();
     }
-    ~Simulator() {
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            waitpid(m_pid, nullptr, 0);
-        }
-        if (m_output)
-            std::fclose(m_output);
-    }
-    const std::string& Pty() const { return m_pty; }
+    std::string Pty() const { return m_process.Paths().empty() ? "" : m_process.Paths().front(); }
 
 private:
-    pid_t m_pid = -1;
-    FILE* m_output = nullptr;
-    std::string m_pty;
+    SimulatorProcess m_process;
 };
 
 class SimulatorTest : public ::testing::Test {

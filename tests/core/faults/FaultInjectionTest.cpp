@@ -14,11 +14,8 @@
 #include "support/DeviceTestSupport.h"
 
 #include <chrono>
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <map>
-#include <thread>
-#include <unistd.h>
 
 namespace tovarin {
 namespace {
@@ -31,11 +28,12 @@ using test::ForwardingChannel;
 class SettingsFaultTest : public ::testing::Test {
 protected:
     void Start(const std::string& model, std::vector<std::string> more = {}) {
-        m_fifo = (m_folder.Path() / "control").string();
+        m_control = std::make_unique<test::SimControl>(m_folder.Path());
         std::vector<std::string> arguments = {
-            "--model",   model,  "--config-dir", std::string(TOVARIN_DATA_DIR) + "/Config",
-            "--control", m_fifo, "--exit-after", "300"};
-        arguments.insert(arguments.end(), more.begin(), more.end());
+            "--model",      model, "--config-dir", std::string(TOVARIN_DATA_DIR) + "/Config",
+            "--exit-after", "300"};
+        for (const std::vector<std::string>& list : {m_control->Arguments(), more})
+            arguments.insert(arguments.end(), list.begin(), list.end());
         m_sim = std::make_unique<test::SimProcess>(arguments);
         ASSERT_TRUE(m_sim->Started());
         m_link = &m_manager.AddDevice(test::SerialLinkTo(m_sim->Path()));
@@ -49,16 +47,9 @@ protected:
         m_state->SetOnline(true);
         ASSERT_TRUE(m_state->LoadPageInfo());
     }
-    // One line to the simulator's control FIFO; it acts on it within its
-    // next poll.
-    void Fault(const std::string& line) {
-        int fd = open(m_fifo.c_str(), O_WRONLY | O_NONBLOCK);
-        ASSERT_GE(fd, 0) << "cannot open " << m_fifo;
-        std::string text = line + "\n";
-        ASSERT_EQ(static_cast<ssize_t>(text.size()), write(fd, text.data(), text.size()));
-        close(fd);
-        std::this_thread::sleep_for(100ms);
-    }
+    // One line to the simulator's control FIFO; returns once the simulator
+    // has acknowledged it, so the next transaction meets the fault.
+    void Fault(const std::string& line) { m_control->Send(line); }
     std::vector<test::ChangeableSetting> Change(size_t count) {
         auto changes = test::ChangeableSettings(CPageMntXmlInfo::Instance(),
                                                 CDeviceCmdNameMntXmlInfo::Instance(), count);
@@ -77,7 +68,7 @@ protected:
     }
 
     test::ProgramFolder m_folder{true};
-    std::string m_fifo;
+    std::unique_ptr<test::SimControl> m_control;
     std::unique_ptr<test::SimProcess> m_sim;
     CZADaruVuzovuMnt m_manager;
     DeviceLink* m_link = nullptr;

@@ -5,12 +5,10 @@
 
 #include "support/TempFolder.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 #include <set>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 namespace tovarin::test {
@@ -22,15 +20,6 @@ std::vector<std::string> Ts100(std::vector<std::string> more = {}) {
     std::vector<std::string> arguments = {"--config-dir", Fixtures().string(), "--model", "TS100"};
     arguments.insert(arguments.end(), more.begin(), more.end());
     return arguments;
-}
-
-void Control(const std::string& fifo, const std::string& line) {
-    int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-    ASSERT_GE(fd, 0) << "cannot open the control FIFO " << fifo;
-    std::string text = line + "\n";
-    EXPECT_EQ(static_cast<ssize_t>(text.size()), write(fd, text.data(), text.size()));
-    close(fd);
-    std::this_thread::sleep_for(30ms);
 }
 
 double Seconds(Clock::duration duration) {
@@ -64,60 +53,104 @@ TEST(FaultTest, SilentFromTheCommandLine) {
 
 TEST(FaultTest, SwitchedThroughTheControlFifo) {
     TempFolder folder;
-    std::string fifo = (folder / "control").string();
-    SimProcess sim(Ts100({"--control", fifo}));
+    SimControl control(folder.Path());
+    SimProcess sim(Ts100(control.Arguments()));
     ASSERT_TRUE(sim.Started());
     HostPort port(sim.Path());
     const std::string normal = Reply(A("232BAD3"));
 
-    Control(fifo, "fault nak");
+    control.Send("fault nak");
     EXPECT_BYTES(Reply(std::string("232BAD5") + NAK + ",PAR1" + NAK),
                  port.Transact("232BAD5,PAR1"));
-    Control(fifo, "fault enq");
+    control.Send("fault enq");
     EXPECT_BYTES(Reply(std::string("KBWPOR0") + ENQ, '#'), port.Transact("KBWPOR0", '#'));
-    Control(fifo, "fault none");
+    control.Send("fault none");
     // Refused commands changed nothing.
     EXPECT_BYTES(Reply(A("232BAD3") + "," + A("PAR0") + ";" + A("KBWPOR1")),
                  port.Transact("232BAD*,PAR*;KBWPOR*"));
 
-    Control(fifo, "fault truncate 5");
+    control.Send("fault truncate 5");
     port.SendFrame("232BAD*");
     EXPECT_BYTES(normal.substr(0, 5), port.ReadFor(400ms));
     EXPECT_BYTES(normal, port.Transact("232BAD*")) << "truncation holds for one reply only";
 
-    Control(fifo, "fault garbage 20");
+    control.Send("fault garbage 20");
     port.SendFrame("232BAD*");
     std::string garbage = port.ReadFor(400ms);
     EXPECT_EQ(20u, garbage.size());
     EXPECT_EQ(std::string::npos, garbage.find('\x02'));
     EXPECT_NE(normal.substr(0, 20), garbage);
 
-    Control(fifo, "fault none");
-    Control(fifo, "fault slow 400");
+    control.Send("fault none");
+    control.Send("fault slow 400");
     Clock::time_point start = Clock::now();
     EXPECT_BYTES(normal, port.Transact("232BAD*"));
     double waited = Seconds(Clock::now() - start);
     EXPECT_GE(waited, 0.39);
     EXPECT_LT(waited, 1.5);
-    Control(fifo, "fault none");
+    control.Send("fault none");
     start = Clock::now();
     EXPECT_BYTES(normal, port.Transact("232BAD*"));
     EXPECT_LT(Seconds(Clock::now() - start), 0.3);
 }
 
+// Each control command is answered on the acknowledgement FIFO once it has
+// taken effect, or refused with the reason; a refusal changes nothing.
+TEST(FaultTest, ControlCommandsAreAcknowledgedOrRefused) {
+    TempFolder folder;
+    SimProcess sim(Ts100({"--control", (folder / "control").string(), "--control-ack",
+                          (folder / "answers").string()}));
+    ASSERT_TRUE(sim.Started());
+    HostPort port(sim.Path());
+    SimulatorControl control(folder / "control", folder / "answers");
+    struct Case {
+        const char* line;
+        const char* answer;
+    };
+    const Case cases[] = {
+        {"fault nak", ""},
+        {"fault sideways", "error fault sideways: unknown fault sideways"},
+        {"fault slow", "error fault slow: fault slow needs a number"},
+        {"fault garbage many", "error fault garbage many: fault garbage takes a number of bytes"},
+        {"1 fault none", "error 1 fault none: no scanner 1"},
+        {"baud fast", "error baud fast: baud needs a number"},
+        {"packed sym=X ABC", "error packed sym=X ABC: the symbology byte is \";\" or \"6\""},
+        {"jump", "error jump: unknown command jump"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.answer, control.Send(c.line)) << c.line;
+    EXPECT_BYTES(Reply(std::string("232BAD5") + NAK), port.Transact("232BAD5"))
+        << "the refused commands left the fault as it was";
+    EXPECT_EQ("", control.Send("0 fault none"));
+    EXPECT_BYTES(Reply(A("232BAD3")), port.Transact("232BAD*"));
+
+    // Without --control-ack nothing answers, and the wait ends.
+    TempFolder other;
+    SimProcess unanswered(Ts100({"--control", (other / "control").string()}));
+    ASSERT_TRUE(unanswered.Started());
+    ::mkfifo((other / "answers").c_str(), 0600);
+    SimulatorControl waiting(other / "control", other / "answers");
+    const Clock::time_point start = Clock::now();
+    EXPECT_EQ("no acknowledgement of \"fault nak\" within 300 ms",
+              waiting.Send("fault nak", 300ms));
+    EXPECT_LT(Seconds(Clock::now() - start), 2.0);
+}
+
 TEST(FaultTest, UnsolicitedBarcodeData) {
     TempFolder folder;
-    std::string fifo = (folder / "control").string();
-    SimProcess sim(Ts100({"--control", fifo, "--count", "2"}), 2);
+    SimControl control(folder.Path());
+    std::vector<std::string> arguments = control.Arguments();
+    arguments.insert(arguments.end(), {"--count", "2"});
+    SimProcess sim(Ts100(arguments), 2);
     ASSERT_TRUE(sim.Started());
     HostPort first(sim.Path(0));
     HostPort second(sim.Path(1));
 
-    Control(fifo, "1 barcode 0123456789\\r\\n");
+    control.Send("1 barcode 0123456789\\r\\n");
     EXPECT_BYTES("0123456789\r\n", second.ReadFor(300ms));
     EXPECT_EQ("", first.ReadFor(100ms)) << "only scanner 1 was asked";
 
-    Control(fifo, "0 packed sym=6 ABC");
+    control.Send("0 packed sym=6 ABC");
     std::string packed = first.ReadFor(300ms);
     EXPECT_BYTES(std::string("\x02\0\0\0\x05"
                              "6ABC",
@@ -125,7 +158,7 @@ TEST(FaultTest, UnsolicitedBarcodeData) {
                      static_cast<char>(0xFF ^ 0x05 ^ '6' ^ 'A' ^ 'B' ^ 'C'),
                  packed);
     EXPECT_TRUE(IsPackedFrame(packed));
-    Control(fifo, "0 packed sym=; A\\x00B");
+    control.Send("0 packed sym=; A\\x00B");
     packed = first.ReadFor(300ms);
     EXPECT_EQ(10u, packed.size());
     EXPECT_TRUE(IsPackedFrame(packed)) << Visible(packed);
@@ -135,20 +168,22 @@ TEST(FaultTest, UnsolicitedBarcodeData) {
 
 TEST(FaultTest, UnplugAfterBytesAndPlugAgain) {
     TempFolder folder;
-    std::string fifo = (folder / "control").string();
+    SimControl control(folder.Path());
     std::string link = (folder / "ttySIM0").string();
-    SimProcess sim(Ts100({"--control", fifo, "--link", link}));
+    std::vector<std::string> arguments = control.Arguments();
+    arguments.insert(arguments.end(), {"--link", link});
+    SimProcess sim(Ts100(arguments));
     ASSERT_TRUE(sim.Started());
     {
         HostPort port(link);
-        Control(fifo, "fault unplug 4");
+        control.Send("fault unplug 4");
         port.SendFrame("232BAD*");
         EXPECT_BYTES(Reply(A("232BAD3")).substr(0, 4), port.ReadBytes(4, 1s));
         EXPECT_TRUE(port.HungUp(2s));
     }
     struct stat info {};
     EXPECT_NE(0, lstat(link.c_str(), &info)) << "an unplugged scanner takes its link away";
-    Control(fifo, "plug");
+    control.Send("plug");
     std::string path = sim.ReadLine(3s);
     ASSERT_FALSE(path.empty());
     char target[256] = {};
@@ -300,6 +335,7 @@ TEST(LineTest, StartUpChoices) {
         {{"--count", "0"}, 2},
         {{"--fault", "sideways"}, 1},
         {{"--bogus"}, 2},
+        {{"--control-ack", "/nonexistent/answers"}, 2},
     };
     for (const Case& c : failures) {
         SimProcess sim(c.arguments, 0);

@@ -1,12 +1,10 @@
 #include "SimHarness.h"
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -58,92 +56,21 @@ std::filesystem::path Fixtures() {
 }
 
 SimProcess::SimProcess(const std::vector<std::string>& arguments, int ports) {
-    int pipeFds[2];
-    if (pipe2(pipeFds, O_CLOEXEC) != 0) {
-        ADD_FAILURE() << "pipe: " << std::strerror(errno);
-        return;
-    }
-    std::string program = SimExecutable().string();
-    std::vector<char*> argv;
-    argv.push_back(program.data());
-    std::vector<std::string> copies = arguments;
-    for (std::string& argument : copies)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    m_pid = fork();
-    if (m_pid == 0) {
-        dup2(pipeFds[1], STDOUT_FILENO);
-        execv(program.c_str(), argv.data());
-        _exit(127);
-    }
-    close(pipeFds[1]);
-    m_output = pipeFds[0];
-    if (m_pid < 0) {
-        ADD_FAILURE() << "fork: " << std::strerror(errno);
-        return;
-    }
-    for (int i = 0; i < ports; ++i) {
-        std::string line = ReadLine(10s);
-        if (line.empty()) {
-            ADD_FAILURE() << "the simulator printed " << i << " of " << ports << " pty paths";
-            m_paths.clear();
-            return;
-        }
-        m_paths.push_back(line);
-    }
+    if (!m_process.Start(SimExecutable(), arguments, ports))
+        ADD_FAILURE() << m_process.Error();
 }
 
-SimProcess::~SimProcess() {
-    Stop();
-    if (m_output >= 0)
-        close(m_output);
+SimControl::SimControl(const std::filesystem::path& folder)
+    : m_fifo(folder / "control"), m_ack(folder / "control-ack"), m_control(m_fifo, m_ack) {}
+
+std::vector<std::string> SimControl::Arguments() const {
+    return {"--control", m_fifo.string(), "--control-ack", m_ack.string()};
 }
 
-std::string SimProcess::ReadLine(std::chrono::milliseconds timeout) {
-    Clock::time_point end = Clock::now() + timeout;
-    for (;;) {
-        std::size_t newline = m_pending.find('\n');
-        if (newline != std::string::npos) {
-            std::string line = m_pending.substr(0, newline);
-            m_pending.erase(0, newline + 1);
-            return line;
-        }
-        pollfd fd{m_output, POLLIN, 0};
-        if (poll(&fd, 1, RemainingMs(end)) <= 0)
-            return {};
-        char buffer[4096];
-        ssize_t count = read(m_output, buffer, sizeof buffer);
-        if (count <= 0)
-            return {};
-        m_pending.append(buffer, static_cast<std::size_t>(count));
-    }
-}
-
-int SimProcess::WaitForExit(std::chrono::milliseconds timeout) {
-    Clock::time_point end = Clock::now() + timeout;
-    while (m_pid > 0) {
-        int status = 0;
-        pid_t done = waitpid(m_pid, &status, WNOHANG);
-        if (done == m_pid) {
-            m_pid = -1;
-            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
-        if (Clock::now() >= end)
-            return -1;
-        usleep(10000);
-    }
-    return -1;
-}
-
-void SimProcess::Stop() {
-    if (m_pid <= 0)
-        return;
-    kill(m_pid, SIGTERM);
-    if (WaitForExit(3s) == -1 && m_pid > 0) {
-        kill(m_pid, SIGKILL);
-        waitpid(m_pid, nullptr, 0);
-    }
-    m_pid = -1;
+void SimControl::Send(const std::string& line) {
+    const std::string failure = m_control.Send(line);
+    if (!failure.empty())
+        ADD_FAILURE() << "control \"" << line << "\": " << failure;
 }
 
 HostPort::HostPort(const std::string& path) {

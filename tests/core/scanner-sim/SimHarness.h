@@ -3,40 +3,54 @@
 // wait has a time-out, so a broken simulator fails a test instead of hanging.
 #pragma once
 
+#include "base/SimulatorProcess.h"
+
 #include <chrono>
 #include <filesystem>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 namespace tovarin::test {
 
 using namespace std::chrono_literals;
 
-// The simulator process; stopped (SIGTERM, then SIGKILL) when destroyed.
+// The simulator process (the program's own launcher); stopped (SIGTERM,
+// then SIGKILL) when destroyed. A start that fails fails the calling test.
 class SimProcess {
 public:
     // Starts the simulator with the arguments and reads the paths of
-    // `ports` ptys from its output. Fails the calling test on error.
+    // `ports` ptys from its output.
     SimProcess(const std::vector<std::string>& arguments, int ports = 1);
-    ~SimProcess();
-    SimProcess(const SimProcess&) = delete;
-    SimProcess& operator=(const SimProcess&) = delete;
 
-    bool Started() const { return !m_paths.empty(); }
-    const std::vector<std::string>& Paths() const { return m_paths; }
-    const std::string& Path(std::size_t index = 0) const { return m_paths.at(index); }
-    // Reads one more line of output (a pty path printed after "plug").
-    std::string ReadLine(std::chrono::milliseconds timeout);
+    bool Started() const { return !m_process.Paths().empty(); }
+    const std::vector<std::string>& Paths() const { return m_process.Paths(); }
+    const std::string& Path(std::size_t index = 0) const { return m_process.Paths().at(index); }
+    // Reads one more line of output (a pty path printed after "plug"); empty
+    // after the time-out.
+    std::string ReadLine(std::chrono::milliseconds timeout) {
+        return m_process.ReadLine(timeout).value_or("");
+    }
     // Waits for the process to end by itself; its exit code, or -1.
-    int WaitForExit(std::chrono::milliseconds timeout);
-    void Stop();
+    int WaitForExit(std::chrono::milliseconds timeout) { return m_process.WaitForExit(timeout); }
+    void Stop() { m_process.Stop(); }
 
 private:
-    pid_t m_pid = -1;
-    int m_output = -1;
-    std::string m_pending;
-    std::vector<std::string> m_paths;
+    SimulatorProcess m_process;
+};
+
+// The simulator's control FIFO and its acknowledgement FIFO, made in a
+// folder: pass Arguments() to the simulator, then Send waits until each
+// command has taken effect. A refused or unanswered command fails the test.
+class SimControl {
+public:
+    explicit SimControl(const std::filesystem::path& folder);
+    std::vector<std::string> Arguments() const;
+    void Send(const std::string& line);
+
+private:
+    std::filesystem::path m_fifo;
+    std::filesystem::path m_ack;
+    SimulatorControl m_control;
 };
 
 // One pty opened as a host opens a serial port: raw bytes, no echo.
