@@ -2,7 +2,6 @@
 // refresh, a scanner whose read-out fails, opening a scanner and a model,
 // the offline page's categories and search, saved files, and the language
 // switch of every page. Screenshots land in the build folder's screenshots.
-#include "app/DemoSimulator.h"
 #include "app/ui/MainDlg.h"
 #include "app/ui/NavigationBar.h"
 #include "app/ui/SingleInstance.h"
@@ -10,6 +9,7 @@
 #include "base/AppEnvironment.h"
 #include "base/LanguageTable.h"
 #include "base/Navigation.h"
+#include "base/SimulatorProcess.h"
 #include "catalogue/DeviceInfo.h"
 #include "catalogue/DeviceMnt.h"
 #include "catalogue/ui/CategoryThumbCtrl.h"

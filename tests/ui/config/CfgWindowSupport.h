@@ -4,8 +4,8 @@
 // screenshots.
 #pragma once
 
-#include "app/DemoSimulator.h"
 #include "app/ui/TovarinDlg.h"
+#include "base/SimulatorProcess.h"
 #include "config/CmdNameXmlInfo.h"
 #include "config/ui/CfgMainDlg.h"
 #include "support/TempFolder.h"
