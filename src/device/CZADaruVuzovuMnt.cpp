@@ -326,32 +326,42 @@ CZADaruVuzovuMnt::ReadStep CZADaruVuzovuMnt::ReadMore(zvds_handle handle, Device
     return ReadStep::Appended;
 }
 
-int CZADaruVuzovuMnt::ReadReply(int timeoutMs) {
+template <class Judge>
+int CZADaruVuzovuMnt::CollectReply(int readTimeoutMs, int limitMs, Judge judge) {
     m_receivedLength = 0;
     DeviceLink* link = nullptr;
     const zvds_handle handle = CurrentHandle(&link);
     if (!handle)
         return 0;
-    int readTimeout = ReadTimeout();
-    if (timeoutMs > 0 && timeoutMs < readTimeout)
-        readTimeout = timeoutMs;
     const auto start = std::chrono::steady_clock::now();
     for (;;) {
         int32_t error = 0;
-        const ReadStep step = ReadMore(handle, link, readTimeout, error);
+        const ReadStep step = ReadMore(handle, link, readTimeoutMs, error);
         if (step == ReadStep::Aborted)
             return 0;
         if (step == ReadStep::Nothing)
             break;
-        if (ReplyComplete(ReplyBytes()))
+        const ReplyState state = judge(ReplyBytes());
+        if (state == ReplyState::Complete)
             break;
         if (error != 0)
             break; // the port failed after these bytes
-        const int limit = timeoutMs > 0 ? timeoutMs : m_replyLimitMs;
-        if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(limit))
+        if (state == ReplyState::Unsized &&
+            std::chrono::steady_clock::now() - start > std::chrono::milliseconds(limitMs))
             break;
     }
     return m_receivedLength > 0 ? 1 : 0;
+}
+
+int CZADaruVuzovuMnt::ReadReply(int timeoutMs) {
+    int readTimeout = ReadTimeout();
+    if (timeoutMs > 0 && timeoutMs < readTimeout)
+        readTimeout = timeoutMs;
+    // A framed reply tells its end only when it arrives.
+    return CollectReply(
+        readTimeout, timeoutMs > 0 ? timeoutMs : m_replyLimitMs, [](std::string_view bytes) {
+            return ReplyComplete(bytes) ? ReplyState::Complete : ReplyState::Unsized;
+        });
 }
 
 size_t CZADaruVuzovuMnt::ExpectedImageLength(std::string_view bytes, bool sizeFlag,
@@ -387,37 +397,19 @@ size_t CZADaruVuzovuMnt::ExpectedImageLength(std::string_view bytes, bool sizeFl
 }
 
 int CZADaruVuzovuMnt::ReadImageReply(bool sizeFlag, bool extraFlag) {
-    m_receivedLength = 0;
-    DeviceLink* link = nullptr;
-    const zvds_handle handle = CurrentHandle(&link);
-    if (!handle)
-        return 0;
-    const int readTimeout = ReadTimeout();
-    const auto start = std::chrono::steady_clock::now();
+    // Image data may hold the reply terminator anywhere: the reply ends
+    // with the length it announces near its start.
     size_t expected = 0;
-    for (;;) {
+    return CollectReply(ReadTimeout(), m_replyLimitMs, [&](std::string_view bytes) {
         if (expected == 0) {
-            expected = ExpectedImageLength(ReplyBytes(), sizeFlag, extraFlag);
+            expected = ExpectedImageLength(bytes, sizeFlag, extraFlag);
             if (expected != 0)
                 DeviceDebugMessage("========图像长度 = " + std::to_string(expected));
         }
-        if (expected != 0 && m_receivedLength >= expected)
-            break;
-        int32_t error = 0;
-        const ReadStep step = ReadMore(handle, link, readTimeout, error);
-        if (step == ReadStep::Aborted)
-            return 0;
-        if (step == ReadStep::Nothing)
-            break;
-        if (error != 0)
-            break;
-        // Bytes that never announce a length must not keep the read going
-        // for ever.
-        if (expected == 0 &&
-            std::chrono::steady_clock::now() - start > std::chrono::milliseconds(m_replyLimitMs))
-            break;
-    }
-    return m_receivedLength > 0 ? 1 : 0;
+        if (expected == 0)
+            return ReplyState::Unsized;
+        return bytes.size() >= expected ? ReplyState::Complete : ReplyState::Sized;
+    });
 }
 
 std::string CZADaruVuzovuMnt::ReplyToText() const {

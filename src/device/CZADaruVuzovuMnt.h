@@ -133,6 +133,15 @@ private:
     // One read into the receive buffer, appending what arrived.
     enum class ReadStep { Appended, Nothing, Aborted };
     ReadStep ReadMore(zvds_handle handle, DeviceLink* link, int timeoutMs, int32_t& error);
+    // What the bytes collected so far are: a whole reply; part of one whose
+    // length is known; part of one whose end cannot be foreseen, which the
+    // overall time limit cuts off.
+    enum class ReplyState { Complete, Sized, Unsized };
+    // The read loop of every reply: reads until `judge` (ReplyState of the
+    // bytes) finds them complete, nothing arrives within readTimeoutMs, the
+    // port fails, or an unsized reply is still coming after limitMs. 1 when
+    // any byte arrived, 0 when none did or the read was aborted.
+    template <class Judge> int CollectReply(int readTimeoutMs, int limitMs, Judge judge);
     int ChangeSerial(void (*change)(zvds_serial_settings&, int), int value);
     void IdentifyOne(DeviceLink& link);
 

@@ -177,8 +177,9 @@ TEST(Manager, LargeReplyGrowsTheBufferByDoubling) {
     EXPECT_EQ(device.manager.ReceiveCapacity(), capacity);
 }
 
-std::string ImageReply(bool sizeFlag, const std::string& data, size_t dropTail = 0) {
-    std::string reply(sizeFlag ? 15 : 19, 'h');
+std::string ImageReply(bool sizeFlag, const std::string& data, size_t dropTail = 0,
+                       bool extraFlag = false) {
+    std::string reply((sizeFlag ? 15 : 19) + (extraFlag ? 2 : 0), 'h');
     if (sizeFlag)
         reply += "640W480H";
     char length[16];
@@ -203,6 +204,103 @@ TEST(Manager, ImageReplyEndsWhenTheAnnouncedLengthArrived) {
     EXPECT_EQ(device.manager.ReadImageReply(true, false), 1);
     EXPECT_LT(MsSince(start), 1500); // did not wait for a time-out
     EXPECT_EQ(device.manager.ReplyBytes(), reply);
+}
+
+// The ways a reply read ends, for the plain and the image reply alike: what
+// each returns, the bytes it keeps, the error it leaves and how long it took.
+TEST(Manager, BothReadersEndTheSameWays) {
+    enum class Reader { Reply, Image, ImageWithoutSize };
+    std::string data;
+    for (int i = 0; i < 20000; ++i)
+        data += static_cast<char>(i % 13 == 0 ? ';' : 'a' + i % 26);
+    const std::string image = ImageReply(true, data);
+    const std::string plainImage = ImageReply(false, data, 0, true);
+    const std::string partial = "\x02\x01"
+                                "0000@QRYSYSpart of";
+    struct Case {
+        std::string what;
+        Reader reader;
+        PtyPeer::Script script;
+        int result;
+        std::string bytes;
+        int32_t error;
+        long atLeastMs, lessThanMs;
+    };
+    const Case cases[] = {
+        {"silent", Reader::Reply, {}, 0, "", 0, 950, 2500},
+        {"silent image", Reader::Image, {}, 0, "", 0, 950, 2500},
+        {"port gone after part of a reply", Reader::Reply,
+         [&](PtyPeer& p, const std::string&) { p.Send(partial), p.Pause(30), p.HangUp(); }, 1,
+         partial, ZVDS_ERROR_COMMUNICATION, 0, 900},
+        {"port gone after part of an image", Reader::Image,
+         [&](PtyPeer& p, const std::string&) {
+             p.Send(image.substr(0, 5000)), p.Pause(30), p.HangUp();
+         },
+         1, image.substr(0, 5000), ZVDS_ERROR_COMMUNICATION, 0, 900},
+        // The announced length holds the read past the reply limit (200 ms)
+        // for as long as bytes keep coming, and ends it without waiting.
+        {"image slower than the reply limit", Reader::Image,
+         [&](PtyPeer& p, const std::string&) { p.Send(image, 2048, 40); }, 1, image, 0, 300, 2500},
+        {"image without size field, extra bytes", Reader::ImageWithoutSize,
+         [&](PtyPeer& p, const std::string&) { p.Send(plainImage, 4096, 1); }, 1, plainImage, 0, 0,
+         900},
+        // The length is known, the rest never comes: the read time-out ends it.
+        {"image cut short", Reader::Image,
+         [&](PtyPeer& p, const std::string&) { p.Send(image.substr(0, 100)); }, 1,
+         image.substr(0, 100), 0, 950, 2500},
+        // A framed reply that keeps coming is cut at the reply limit.
+        {"reply slower than the reply limit", Reader::Reply,
+         [&](PtyPeer& p, const std::string&) {
+             p.Send(ReplyFrame(data).substr(0, 16000), 2048, 40);
+         },
+         1, "", 0, 200, 900},
+    };
+    for (const Case& c : cases) {
+        PtyPeer peer(c.script);
+        Opened device(peer, 1000);
+        ASSERT_TRUE(device.opened) << c.what;
+        device.manager.SetReplyLimit(200);
+        device.manager.WriteText("x\x03");
+        const auto start = Clock::now();
+        int result = c.reader == Reader::Reply   ? device.manager.ReadReply(0)
+                     : c.reader == Reader::Image ? device.manager.ReadImageReply(true, false)
+                                                 : device.manager.ReadImageReply(false, true);
+        const long took = MsSince(start);
+        EXPECT_EQ(result, c.result) << c.what;
+        if (!c.bytes.empty() || c.result == 0)
+            EXPECT_TRUE(device.manager.ReplyBytes() == c.bytes)
+                << c.what << ": " << device.manager.ReceivedLength() << " bytes";
+        else
+            EXPECT_LT(device.manager.ReceivedLength(), 16000u) << c.what << ": not all of it";
+        EXPECT_EQ(device.manager.LastError(), c.error) << c.what;
+        EXPECT_GE(took, c.atLeastMs) << c.what;
+        EXPECT_LT(took, c.lessThanMs) << c.what;
+    }
+}
+
+// Closing the device while an image reply is being read: the read returns
+// 0 promptly and keeps no bytes, as a plain reply read does.
+TEST(Manager, CloseDeviceFromAnotherThreadStopsAnImageRead) {
+    std::atomic<bool> stop{false};
+    // A size field that never ends: the length stays unknown.
+    PtyPeer peer([&stop](PtyPeer& p, const std::string&) {
+        p.Send(std::string(40, 'h'));
+        while (!stop)
+            p.Send("z"), p.Pause(2);
+    });
+    Opened device(peer, 2000);
+    ASSERT_TRUE(device.opened);
+    device.manager.WriteText("x\x03");
+    int result = -1;
+    std::thread reader([&] { result = device.manager.ReadImageReply(true, false); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    const auto start = Clock::now();
+    EXPECT_EQ(device.manager.CloseDevice(20), 1);
+    reader.join();
+    stop = true;
+    EXPECT_EQ(result, 0);
+    EXPECT_LT(MsSince(start), 1000);
+    EXPECT_EQ(device.manager.ReceivedLength(), 0u);
 }
 
 TEST(Manager, OpenFailureKeepsItsErrorText) {
