@@ -7,14 +7,9 @@
 namespace tovarin {
 namespace {
 
-// Pictures are few (a catalogue and a tab tree); past this many the cache
-// starts again rather than grow without end.
-constexpr size_t kMaxEntries = 512;
-
-// A file changed this recently may change again within the same tick of the
-// file system's clock, leaving its status as it was: such a file is read
-// each time until it has been left alone for a while.
-constexpr time_t kSettledSeconds = 2;
+std::chrono::nanoseconds SinceEpoch(const timespec& time) {
+    return std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
+}
 
 } // namespace
 
@@ -27,6 +22,13 @@ bool PictureCache::Identity::operator==(const Identity& other) const {
 PictureCache& PictureCache::Instance() {
     static PictureCache cache;
     return cache;
+}
+
+bool PictureCache::Settled(const Identity& identity) const {
+    // The file system stamps times from the same clock, in coarser ticks.
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    return now - SinceEpoch(identity.modified) >= m_settleTime &&
+           now - SinceEpoch(identity.changed) >= m_settleTime;
 }
 
 std::string PictureCache::Read(const std::string& path) {
@@ -47,11 +49,10 @@ std::string PictureCache::Read(const std::string& path) {
     }
     // Read outside the lock; the file may have been swapped for a pipe
     // since its status was taken, which the read turns away.
+    ++m_filesRead;
     if (ReadRegularFile(path.c_str(), bytes) != ReadFileResult::kOk)
         return {};
-    const time_t now = std::time(nullptr);
-    const bool settled = now - status.st_mtim.tv_sec >= kSettledSeconds &&
-                         now - status.st_ctim.tv_sec >= kSettledSeconds;
+    const bool settled = Settled(identity);
     std::lock_guard lock(m_mutex);
     if (!settled) {
         m_entries.erase(path);

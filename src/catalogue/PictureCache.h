@@ -4,6 +4,8 @@
 // reading it. Any thread.
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <ctime>
 #include <mutex>
 #include <string>
@@ -14,10 +16,25 @@ namespace tovarin {
 
 class PictureCache {
 public:
+    // A file changed this recently may change again within the same tick of
+    // the file system's clock, leaving its status as it was: such a file is
+    // read each time until it has been left alone this long.
+    static constexpr std::chrono::milliseconds kSettleTime{2000};
+    // Pictures are few (a catalogue and a tab tree); past this many the
+    // cache starts again rather than grow without end.
+    static constexpr size_t kMaxEntries = 512;
+
+    explicit PictureCache(std::chrono::nanoseconds settleTime = kSettleTime)
+        : m_settleTime(settleTime) {}
+
+    // The program's cache, with the settle time above.
     static PictureCache& Instance();
 
     // The bytes of the file; empty when it is missing or not a regular file.
     std::string Read(const std::string& path);
+
+    // How many times a file was read from disk rather than from memory.
+    size_t FilesRead() const { return m_filesRead.load(); }
 
 private:
     // What tells a changed file: written in place, replaced, or resized.
@@ -33,6 +50,10 @@ private:
         std::string bytes;
     };
 
+    bool Settled(const Identity& identity) const;
+
+    const std::chrono::nanoseconds m_settleTime;
+    std::atomic<size_t> m_filesRead{0};
     std::mutex m_mutex;
     std::unordered_map<std::string, Entry> m_entries;
 };
