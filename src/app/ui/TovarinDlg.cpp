@@ -17,14 +17,17 @@
 #include "device/CZADaruVuzovuMnt.h"
 #include "widgets/ui/HelpFile.h"
 #include "widgets/ui/MessageBox.h"
+#include "widgets/ui/ModalDialogs.h"
 #include "widgets/ui/ProgramFontSet.h"
 #include "widgets/ui/WaitDlg.h"
 #include "widgets/ui/ZorvikBaseDlg.h"
 
+#include <utility>
 #include <wx/display.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
+#include <wx/weakref.h>
 
 namespace tovarin {
 
@@ -66,6 +69,7 @@ CTovarinDlg::~CTovarinDlg() {
 CTovarinDlg::CTovarinDlg() : wxFrame(nullptr, wxID_ANY, "Tovarin") {
     g_mainWindow = this;
     SetProgramWindow(this);
+    WatchModalDialogs();
     SetCommandSearchHandler(&CTovarinDlg::RequestCommandSearch);
     SetBackgroundColour(*wxWHITE);
     Bind(wxEVT_MENU, &CTovarinDlg::OnRefreshTexts, this, ProgramMessage::RefreshTexts);
@@ -220,14 +224,83 @@ void CTovarinDlg::ShowPage(wxWindow* page) {
 void CTovarinDlg::OnNavigationItem(wxCommandEvent& event) {
     const int item = event.GetInt();
     if (item == NavItem::Help) {
-        OpenHelpFile();
+        OpenHelpFile(); // changes no page
         return;
     }
-    if (item == NavItem::CommandSearch) {
-        RequestCommandSearch();
+    Receive({ProgramMessage::NavigationItem, item}, nullptr);
+}
+
+void CTovarinDlg::Receive(const Request& request, void* object) {
+    if (m_destroyDeferred)
+        return;
+    // Handled inside a modal dialog's loop, the request would run in the
+    // middle of the handler that opened it, and could destroy the page that
+    // handler works on (a second click on Online during the refresh).
+    if (InsideModalDialog()) {
+        Defer(request, object);
         return;
     }
-    SelectNavigationItem(item);
+    const std::optional<Request> outer = std::exchange(m_carryingOut, request);
+    CarryOut(request, object);
+    m_carryingOut = outer;
+}
+
+void CTovarinDlg::CarryOut(const Request& request, void* object) {
+    switch (request.message) {
+    case ProgramMessage::ModeRequest:
+        RequestMode(request.value, object);
+        break;
+    case ProgramMessage::NavigationItem:
+        if (request.value == NavItem::CommandSearch)
+            RequestCommandSearch();
+        else
+            SelectNavigationItem(request.value);
+        break;
+    case ProgramMessage::CommandSearch:
+        OpenCommandSearch();
+        break;
+    default:
+        break;
+    }
+}
+
+void CTovarinDlg::Defer(const Request& request, void* object) {
+    // The latest request decides, so it replaces the one waiting. A repeat
+    // of the request being carried out (the second click of a double-click)
+    // is that request. A request with an object is dropped: the object is an
+    // entry of the online list or of the catalogue, which the running job may
+    // refresh or reload, so it may be gone when the job ends; the user asks
+    // again.
+    m_deferred.reset();
+    if (object || m_carryingOut == request)
+        return;
+    m_deferred = request;
+    if (m_deferredPosted)
+        return;
+    m_deferredPosted = true;
+    AfterModalDialogs([window = wxWeakRef<CTovarinDlg>(this)] {
+        if (window)
+            window->CarryOutDeferred();
+    });
+}
+
+void CTovarinDlg::CarryOutDeferred() {
+    m_deferredPosted = false;
+    if (const std::optional<Request> request = std::exchange(m_deferred, std::nullopt))
+        Receive(*request, nullptr);
+}
+
+bool CTovarinDlg::Destroy() {
+    if (!InsideModalDialog())
+        return wxFrame::Destroy();
+    if (!m_destroyDeferred) {
+        m_destroyDeferred = true;
+        AfterModalDialogs([window = wxWeakRef<CTovarinDlg>(this)] {
+            if (window)
+                window->Destroy();
+        });
+    }
+    return true;
 }
 
 void CTovarinDlg::SelectNavigationItem(int item) {
@@ -247,7 +320,7 @@ void CTovarinDlg::SelectNavigationItem(int item) {
 }
 
 void CTovarinDlg::OnModeRequest(wxCommandEvent& event) {
-    RequestMode(event.GetInt(), event.GetClientData());
+    Receive({ProgramMessage::ModeRequest, event.GetInt()}, event.GetClientData());
 }
 
 void CTovarinDlg::RequestMode(int mode, void* object) {
@@ -317,8 +390,9 @@ void CTovarinDlg::OpenOnlineConfiguration(DeviceLink* link) {
     if (listed && link->model) {
         state.SetDevice(link->model.get());
         state.SetSetupCommand(link->model->setupCommand);
-        code =
-            CWaitDlg::Run(this, [&state, link] { return state.ReadDeviceSettings(*link) ? 1 : 0; });
+        code = CWaitDlg::Run(this,
+                             LookupText("ID_JOB_READ_SETTINGS", "reading the scanner's settings"),
+                             [&state, link] { return state.ReadDeviceSettings(*link) ? 1 : 0; });
     }
     if (code != CWaitDlg::kOk) {
         std::string message = LookupText("ID_DEVICE_GET_ERROR", "获取设备参数失败!");
@@ -344,6 +418,10 @@ void CTovarinDlg::OpenConfigurationPage(DeviceLink* link, int mode, int item) {
 }
 
 void CTovarinDlg::OnCommandSearch(wxCommandEvent&) {
+    Receive({ProgramMessage::CommandSearch, 0}, nullptr);
+}
+
+void CTovarinDlg::OpenCommandSearch() {
     if (!m_configPage || !IsConfigurationMode(m_mode))
         return;
     if (!m_search) {

@@ -1,11 +1,13 @@
 // The program's only top-level window. It hosts one page at a time (main,
 // online, offline, a model's configuration), changes page on a mode request
 // (message 1324) or a navigation item (10025), and owns the texts of its
-// caption. Ui thread only.
+// caption. Requests that arrive while a modal dialog is open (a page's job in
+// the wait dialog) wait until it has closed. Ui thread only.
 #pragma once
 
 #include "widgets/ui/ModeRequest.h"
 
+#include <optional>
 #include <wx/frame.h>
 
 namespace tovarin {
@@ -56,6 +58,10 @@ public:
     // Selects a navigation item as a press on it does.
     void SelectNavigationItem(int item);
 
+    // Inside a modal dialog the window goes once the dialog has closed: the
+    // handler that opened it still works on one of the pages.
+    bool Destroy() override;
+
     wxWindow* CurrentPage() const { return m_currentPage; }
     CDeviceOnLineDlg* OnlinePage() const { return m_onlinePage; }
     CDeviceOutLineDlg* OfflinePage() const { return m_offlinePage; }
@@ -66,6 +72,18 @@ public:
     static wxSize MinimumSizeFor(const wxSize& screen);
 
 private:
+    // A request that came as a message: the message id (mode request,
+    // navigation item, command search) and its int.
+    struct Request {
+        int message = 0;
+        int value = 0;
+        bool operator==(const Request&) const = default;
+    };
+    void Receive(const Request& request, void* object);
+    void CarryOut(const Request& request, void* object);
+    void Defer(const Request& request, void* object);
+    void CarryOutDeferred();
+
     void OnRefreshTexts(wxCommandEvent& event);
     void OnAbout(wxCommandEvent& event);
     void OnNavigationItem(wxCommandEvent& event);
@@ -81,6 +99,7 @@ private:
     void OpenOfflineConfiguration(const CDeviceInfo* model);
     bool ConfirmSecondInstance();
     void OnCommandSearch(wxCommandEvent& event);
+    void OpenCommandSearch();
     void OnShowSettingPage(wxCommandEvent& event);
     void OpenConfigurationPage(DeviceLink* link, int mode, int item);
 
@@ -94,6 +113,10 @@ private:
     wxWindow* m_currentPage = nullptr;
     int m_mode = 0;
     wxSize m_screen;
+    std::optional<Request> m_carryingOut; // the request whose handler runs now
+    std::optional<Request> m_deferred;    // the one waiting for the modal dialogs
+    bool m_deferredPosted = false;
+    bool m_destroyDeferred = false;
 };
 
 } // namespace tovarin

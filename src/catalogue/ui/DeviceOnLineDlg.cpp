@@ -123,14 +123,15 @@ void CDeviceOnLineDlg::RefreshDevices() {
     bool loaded = m_catalogueLoaded;
     // The job's result is not reported: a missing catalogue or no scanner
     // leaves the grid empty.
-    CWaitDlg::Run(this, [&manager, &catalogue, &loaded] {
-        if (!loaded) {
-            if (!catalogue.Load())
-                return 0;
-            loaded = true;
-        }
-        return manager.EnumerateDevices() > 0 ? 1 : 0;
-    });
+    CWaitDlg::Run(this, LookupText("ID_JOB_FIND_SCANNERS", "finding the scanners"),
+                  [&manager, &catalogue, &loaded] {
+                      if (!loaded) {
+                          if (!catalogue.Load())
+                              return 0;
+                          loaded = true;
+                      }
+                      return manager.EnumerateDevices() > 0 ? 1 : 0;
+                  });
     m_catalogueLoaded = loaded;
     if (!m_catalogueLoaded) {
         // Without a catalogue no scanner can be given a model.

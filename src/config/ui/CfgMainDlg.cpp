@@ -293,18 +293,20 @@ bool CCfgMainDlg::SaveToDevice() {
     }
     const std::string opened = m_openedFile;
     std::vector<std::string> failed;
-    const bool saved = CWaitDlg::Run(this, [&state, &opened, &failed] {
-                           std::this_thread::sleep_for(std::chrono::milliseconds(kBusyWaitMs));
-                           // The commands of an opened file the pages do not show go first;
-                           // their result does not stop the save.
-                           if (!opened.empty() && state.LoadCommandList(opened))
-                               state.SendCommandList();
-                           if (state.SaveToDevice())
-                               return 1;
-                           const auto& errors = state.SendErrors();
-                           failed.assign(errors.begin(), errors.end());
-                           return 0;
-                       }) == CWaitDlg::kOk;
+    const bool saved =
+        CWaitDlg::Run(this, LookupText("ID_JOB_SAVE_DEVICE", "saving to the scanner"),
+                      [&state, &opened, &failed] {
+                          std::this_thread::sleep_for(std::chrono::milliseconds(kBusyWaitMs));
+                          // The commands of an opened file the pages do not show go first;
+                          // their result does not stop the save.
+                          if (!opened.empty() && state.LoadCommandList(opened))
+                              state.SendCommandList();
+                          if (state.SaveToDevice())
+                              return 1;
+                          const auto& errors = state.SendErrors();
+                          failed.assign(errors.begin(), errors.end());
+                          return 0;
+                      }) == CWaitDlg::kOk;
     if (!saved) {
         ShowMessage(wxOK | wxICON_ERROR, DeviceAction::SaveErrorText(failed));
         return false;
@@ -351,7 +353,9 @@ bool CCfgMainDlg::LoadUserDefault() {
     if (!Online())
         return false;
     DeviceActionResult result;
-    const bool read = CWaitDlg::Run(this, [&result] {
+    const bool read =
+        CWaitDlg::Run(this, LookupText("ID_JOB_LOAD_USER_DEFAULT", "loading the user defaults"),
+                      [&result] {
                           std::this_thread::sleep_for(std::chrono::milliseconds(kReceptionPauseMs));
                           if (!DeviceAction::SendCommand("CUSDEF", "", result) ||
                               !DeviceAction::ReadAllSettings(result))
@@ -384,10 +388,11 @@ bool CCfgMainDlg::SaveUserDefault() {
         return false;
     DeviceActionResult result;
     const bool saved =
-        CWaitDlg::Run(this, [&result] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(kReceptionPauseMs));
-            return DeviceAction::SendCommand("CUSSAV", "", result) ? 1 : 0;
-        }) == CWaitDlg::kOk;
+        CWaitDlg::Run(this, LookupText("ID_JOB_SAVE_USER_DEFAULT", "saving the user defaults"),
+                      [&result] {
+                          std::this_thread::sleep_for(std::chrono::milliseconds(kReceptionPauseMs));
+                          return DeviceAction::SendCommand("CUSSAV", "", result) ? 1 : 0;
+                      }) == CWaitDlg::kOk;
     ShowMessage(saved ? wxOK | wxICON_INFORMATION : wxOK | wxICON_ERROR,
                 saved ? LookupText("ID_SAVE_USER_OK", "保存用户默认成功!")
                       : LookupText("ID_SAVE_USER_ERROR", "保存用户默认失败!"));

@@ -162,8 +162,8 @@ bool CCfgTitleDlg::Load(bool online) {
     const CDeviceInfo* model = state.Device();
     bool loaded = false;
     if (online) {
-        loaded =
-            CWaitDlg::Run(this, [&state] { return state.LoadPageInfo() ? 1 : 0; }) == CWaitDlg::kOk;
+        loaded = CWaitDlg::Run(this, LookupText("ID_JOB_LOAD_PAGES", "loading the setting pages"),
+                               [&state] { return state.LoadPageInfo() ? 1 : 0; }) == CWaitDlg::kOk;
         if (!state.ReadErrors().empty()) {
             std::string names;
             for (const std::string& name : state.ReadErrors())

@@ -83,7 +83,9 @@ bool SameName(const std::string& a, const char* b) {
 
 // Runs a device job in the wait dialog over the page.
 bool RunJob(wxWindow* page, const std::function<bool()>& job) {
-    return CWaitDlg::Run(page, [&job] { return job() ? 1 : 0; }) == CWaitDlg::kOk;
+    return CWaitDlg::Run(page,
+                         LookupText("ID_JOB_DEVICE_COMMAND", "sending the command to the scanner"),
+                         [&job] { return job() ? 1 : 0; }) == CWaitDlg::kOk;
 }
 
 } // namespace

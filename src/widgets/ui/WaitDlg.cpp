@@ -1,14 +1,46 @@
 #include "widgets/ui/WaitDlg.h"
 
+#include "base/LanguageTable.h"
+#include "widgets/ui/MessageBox.h"
+#include "widgets/ui/UiDispatch.h"
+
+#include <atomic>
+#include <exception>
 #include <wx/gauge.h>
+#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 
 namespace tovarin {
 
 namespace {
 std::atomic<int> g_jobRunning{0};
+// Wait dialogs shown on the ui thread; a second one could only be asked for
+// from an event handled inside the first one's loop.
+int g_shown = 0;
 constexpr int kRange = 1000;
 constexpr int kStep = 40;
+
+// What a worker brings back: the job's answer, or why there is none.
+struct Outcome {
+    int result = 0;
+    bool answered = false;
+    std::string error;
+};
+
+Outcome RunJob(const CWaitDlg::Job& job, void* context, int parameter) {
+    Outcome outcome;
+    if (!job)
+        return outcome;
+    try {
+        outcome.result = job(context, parameter);
+        outcome.answered = true;
+    } catch (const std::exception& failure) {
+        outcome.error = failure.what();
+    } catch (...) {
+        // Nothing to name but the fact.
+    }
+    return outcome;
+}
 } // namespace
 
 CWaitDlg::CWaitDlg(wxWindow* parent)
@@ -45,42 +77,66 @@ int CWaitDlg::Position() const {
     return m_progress->GetValue();
 }
 
-void CWaitDlg::Work() {
-    g_jobRunning = 1;
-    m_result = 0;
-    if (job) {
-        m_result = job(context, parameter);
-        m_done = 1;
-    }
-    g_jobRunning = 0;
-}
-
 int CWaitDlg::ShowModal() {
     m_progress->SetValue(0);
     m_result = 0;
-    m_done = 0;
+    m_failure.clear();
+    m_finished = false;
     m_ticks = 0;
     CentreOnParent();
     m_timer.Start(kTickMs);
-    m_worker = std::thread(&CWaitDlg::Work, this);
-    return CZorvikBaseDlg::ShowModal();
+    // The worker's outcome comes back through the ui thread's queue, so the
+    // dialog reads it without sharing anything with the worker.
+    UiHandOff handOff(this);
+    g_jobRunning = 1;
+    m_worker = std::thread([this, handOff] {
+        Outcome outcome = RunJob(job, context, parameter);
+        g_jobRunning = 0;
+        handOff.Post([this, outcome] { Finish(outcome.result, outcome.error, outcome.answered); });
+    });
+    ++g_shown;
+    const int code = CZorvikBaseDlg::ShowModal();
+    --g_shown;
+    if (!m_failure.empty())
+        ShowMessage(wxOK | wxICON_ERROR, m_failure);
+    return code;
+}
+
+void CWaitDlg::Finish(int result, const std::string& error, bool answered) {
+    m_finished = true;
+    m_result = result;
+    if (answered)
+        return;
+    const std::string why = !job ? LookupText("ID_WAIT_NO_JOB", "there was nothing to run.")
+                            : error.empty()
+                                ? LookupText("ID_WAIT_UNKNOWN_ERROR", "an unknown error.")
+                                : error;
+    m_failure = LookupText("ID_WAIT_FAILED", "This did not finish:") + " " +
+                (what.empty() ? LookupText("ID_WAIT_THE_JOB", "the scanner's work") : what) + "\n" +
+                why;
 }
 
 void CWaitDlg::OnTimer(wxTimerEvent&) {
     ++m_ticks;
     m_progress->SetValue(NextPosition(m_progress->GetValue()));
-    if (m_done.load() != 1)
+    if (!m_finished)
         return;
     m_progress->SetValue(kRange - 1);
     m_progress->Update();
     m_timer.Stop();
     m_worker.join();
-    EndModal(m_result.load() != 0 ? kOk : kCancel);
+    EndModal(m_result != 0 ? kOk : kCancel);
 }
 
-int CWaitDlg::Run(wxWindow* parent, std::function<int()> job) {
+int CWaitDlg::Run(wxWindow* parent, const std::string& what, std::function<int()> job) {
+    // The job in progress owns the scanner and the settings: a second one
+    // is refused, never run beside it.
+    if (g_shown > 0)
+        return kCancel;
     CWaitDlg dialog(parent);
-    dialog.job = [&job](void*, int) { return job(); };
+    dialog.what = what;
+    if (job)
+        dialog.job = [&job](void*, int) { return job(); };
     return dialog.ShowModal();
 }
 

@@ -1,14 +1,15 @@
 // The wait dialog: runs one device job on a worker thread while a modal
 // dialog shows a cycling progress bar. ShowModal returns 1 when the job
-// returned non-zero and 2 when it returned zero. The job must not touch any
-// widget; the worker is joined before the dialog goes. Ui thread only, one at
-// a time.
+// returned non-zero and 2 when it returned zero, threw or was missing; the
+// last two also say in a message box what failed. The job must not touch any
+// widget; the worker is joined before the dialog goes. Ui thread only, one
+// job at a time.
 #pragma once
 
 #include "widgets/ui/ZorvikBaseDlg.h"
 
-#include <atomic>
 #include <functional>
+#include <string>
 #include <thread>
 #include <wx/timer.h>
 
@@ -30,11 +31,15 @@ public:
     Job job;
     void* context = nullptr;
     int parameter = 0;
+    // What the job does, in a few translated words ("reading the scanner's
+    // settings"): the failure message names it.
+    std::string what;
 
     int ShowModal() override;
 
-    // Runs job modally over parent and returns kOk or kCancel.
-    static int Run(wxWindow* parent, std::function<int()> job);
+    // Runs job modally over parent and returns kOk or kCancel. A job asked
+    // for while another one runs is not started: kCancel.
+    static int Run(wxWindow* parent, const std::string& what, std::function<int()> job);
 
     // 1 while a wait-dialog job executes.
     static bool JobRunning();
@@ -45,16 +50,20 @@ public:
     int Result() const { return m_result; }
     int Ticks() const { return m_ticks; }
     int Position() const;
+    // Why the last run failed without an answer from its job (it threw, or
+    // there was none); empty otherwise.
+    const std::string& Failure() const { return m_failure; }
 
 private:
     void OnTimer(wxTimerEvent& event);
-    void Work();
+    void Finish(int result, const std::string& error, bool answered);
 
     wxGauge* m_progress = nullptr;
     wxTimer m_timer;
     std::thread m_worker;
-    std::atomic<int> m_done{0};
-    std::atomic<int> m_result{0};
+    bool m_finished = false;
+    int m_result = 0;
+    std::string m_failure;
     int m_ticks = 0;
 };
 
