@@ -75,7 +75,7 @@ void CUndoListBox::OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const {
         return;
     if (m_split < 0)
         m_split = GetClientSize().x * 2 / 3;
-    CCmdNameXmlInfo& setting = *Items()[n].setting;
+    const CCmdNameXmlInfo& setting = *Items()[n].setting;
     const bool selected = static_cast<int>(n) == GetSelection();
     wxRect left(rect.x, rect.y, m_split - rect.x, rect.height);
     wxRect right(m_split, rect.y, rect.GetRight() - m_split + 1, rect.height);
@@ -93,11 +93,12 @@ void CUndoListBox::OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const {
     dc.DrawText(wxString::FromUTF8(setting.Caption()), left.x + 4,
                 left.y + (left.height - dc.GetCharHeight()) / 2);
     dc.DestroyClippingRegion();
-    if (setting.NewValueText.empty())
-        setting.NewValueText = setting.NewValue;
+    // Drawing only reads the record: a value without its text shows itself.
+    const std::string& value =
+        setting.NewValueText.empty() ? setting.NewValue : setting.NewValueText;
     dc.SetTextForeground(*wxRED);
     dc.SetClippingRegion(right.Deflate(4, 0));
-    dc.DrawText(wxString::FromUTF8(setting.NewValueText), right.x + 4,
+    dc.DrawText(wxString::FromUTF8(value), right.x + 4,
                 right.y + (right.height - dc.GetCharHeight()) / 2);
     dc.DestroyClippingRegion();
 }

@@ -17,6 +17,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <wx/dcmemory.h>
 
 namespace tovarin::test {
 namespace {
@@ -269,6 +270,38 @@ TEST_F(CfgWindowTest, HistoryUndoesOneEntryAndBringsAPageUp) {
         for (const auto& setting : group->settings)
             barcodePage = barcodePage || setting->ControlType == "CREATEBARCODE";
     EXPECT_TRUE(barcodePage) << ShownPage(cfg);
+}
+
+// The history list with its row drawing open to the test.
+class DrawnHistory : public CUndoListBox {
+public:
+    using CUndoListBox::CUndoListBox;
+    void DrawRow(wxDC& dc, size_t row) const { OnDrawItem(dc, wxRect(0, 0, 240, 24), row); }
+};
+
+// Drawing only reads the records: a changed value without its text is shown
+// as it is, and the record keeps its empty text.
+TEST_F(CfgWindowTest, DrawingTheHistoryLeavesTheRecordsAsTheyAre) {
+    CCfgMainDlg* cfg = OpenOffline("HS200");
+    ASSERT_TRUE(cfg);
+    CCmdNameXmlInfo& volume = Setting("GRBVLL");
+    const std::string value = OtherValue(volume);
+    volume.SetNewValue(value);
+    volume.NewValueText.clear();
+    auto* history = new DrawnHistory(cfg->History());
+    ASSERT_EQ(history->GetItemCount(), 1u);
+    wxBitmap canvas(240, 24);
+    {
+        wxMemoryDC dc(canvas);
+        history->DrawRow(dc, 0);
+    }
+    // The window's own painting as well.
+    cfg->History()->List()->Refresh();
+    cfg->History()->List()->Update();
+    Pump();
+    EXPECT_EQ(volume.NewValue, value);
+    EXPECT_EQ(volume.NewValueText, "");
+    history->Destroy();
 }
 
 TEST_F(CfgWindowTest, MessageAndCommandSearchBringUpThePageOfASetting) {
