@@ -5,8 +5,7 @@
 #include "app/ui/SingleInstance.h"
 #include "base/AppEnvironment.h"
 #include "base/SettingsFile.h"
-#include "support/TempFolder.h"
-#include "widgets/ui/MessageBox.h"
+#include "support/WxFixture.h"
 
 #include <chrono>
 #include <csignal>
@@ -21,47 +20,11 @@
 namespace tovarin {
 namespace {
 
-struct AskedMessage {
-    long flags;
-    std::string text;
-};
-
 // A program folder with the shipped data, and a record of every message box.
-class TovarinDlgTest : public ::testing::Test {
+class TovarinDlgTest : public test::MainWindowTest {
 protected:
-    TovarinDlgTest() {
-        for (const char* sub : {"Config", "Images", "Doc"})
-            std::filesystem::copy(std::filesystem::path(TOVARIN_DATA_DIR) / sub, folder / sub,
-                                  std::filesystem::copy_options::recursive);
-        AppEnvironment::Instance().Initialise({"tovarin"});
-        AppEnvironment::Instance().SetProgramFolder(folder.Path());
-        SetMessageResponder([this](long flags, const std::string& text) {
-            asked.push_back({flags, text});
-            return answer;
-        });
-    }
-    ~TovarinDlgTest() override {
-        SetMessageResponder({});
-        SingleInstance::Release();
-    }
+    TovarinDlgTest() : MainWindowTest({"Config", "Images", "Doc"}) { answer = wxYES; }
 
-    // A main window, or nullptr when it ended in initialisation.
-    CTovarinDlg* Open(CTovarinDlg::InitResult expected = CTovarinDlg::InitResult::Ok) {
-        auto* window = new CTovarinDlg;
-        CTovarinDlg::InitResult result = window->Initialise();
-        EXPECT_EQ(static_cast<int>(result), static_cast<int>(expected));
-        if (result != CTovarinDlg::InitResult::Ok) {
-            Close(window);
-            return nullptr;
-        }
-        window->Show();
-        wxYield();
-        return window;
-    }
-    static void Close(CTovarinDlg* window) {
-        delete window;
-        SingleInstance::Release();
-    }
     static wxString LanguageLabel(CTovarinDlg* window) {
         for (wxWindow* child : window->MainPage()->GetChildren()) {
             if (auto* label = dynamic_cast<wxStaticText*>(child))
@@ -84,16 +47,11 @@ protected:
         event.SetInt(index);
         selector->ProcessWindowEvent(event);
     }
-
-    test::TempFolder folder;
-    std::vector<AskedMessage> asked;
-    int answer = wxYES;
 };
 
 TEST_F(TovarinDlgTest, StartsInEnglishSwitchesToChineseAndBackAndRemembersTheChoice) {
-    CTovarinDlg* window = Open();
-    ASSERT_TRUE(window);
-    EXPECT_TRUE(asked.empty());
+    ASSERT_TRUE(OpenWindow());
+    EXPECT_TRUE(messages.empty());
     const wxString caption = wxString("Tovarin V") + TOVARIN_VERSION_DISPLAY_EXPECTED;
     EXPECT_EQ(window->GetTitle(), caption);
     EXPECT_EQ(LanguageLabel(window), "Language");
@@ -114,26 +72,25 @@ TEST_F(TovarinDlgTest, StartsInEnglishSwitchesToChineseAndBackAndRemembersTheCho
     Pick(selector, 0);
     EXPECT_EQ(LanguageLabel(window), "Language");
     Pick(selector, 1);
-    Close(window);
+    CloseWindow();
     EXPECT_EQ(SettingsFile(folder / "zvs.ini").Read("cfg", "lang"), "cn");
 
     // The next start comes up in Chinese.
-    window = Open();
+    OpenWindow();
     ASSERT_TRUE(window);
     EXPECT_EQ(LanguageLabel(window), wxString::FromUTF8("语言"));
     EXPECT_EQ(Selector(window)->GetSelection(), 1);
-    Close(window);
+    CloseWindow();
 }
 
 TEST_F(TovarinDlgTest, UnknownOrOverlongLanguageSettingFallsBackToTheDefault) {
     for (const std::string& lang : {std::string("klingon"), std::string(300, 'c')}) {
         SettingsFile(folder / "zvs.ini").Write("cfg", "lang", lang);
-        CTovarinDlg* window = Open();
-        ASSERT_TRUE(window);
+        ASSERT_TRUE(OpenWindow());
         // "klingon" names no entry: the first; the overlong value is not taken,
         // so the default "en" applies.
         EXPECT_EQ(LanguageLabel(window), "Language");
-        Close(window);
+        CloseWindow();
     }
 }
 
@@ -158,13 +115,14 @@ TEST_F(TovarinDlgTest, BrokenLanguageFilesReportTheInitErrorAndEndTheWindow) {
             folder.Write(std::string("Config/") + c.file, c.content);
         else
             std::filesystem::remove(target);
-        asked.clear();
+        messages.clear();
+        messageFlags.clear();
         SettingsFile(folder / "zvs.ini").Write("cfg", "lang", "en");
 
-        Open(CTovarinDlg::InitResult::LanguageFilesFailed);
-        ASSERT_EQ(asked.size(), 1u);
-        EXPECT_EQ(asked[0].text, "打开资源文件失败,请确认程序是否正常安装!");
-        EXPECT_TRUE(asked[0].flags & wxICON_ERROR);
+        OpenWindow(wxDefaultSize, CTovarinDlg::InitResult::LanguageFilesFailed);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0], "打开资源文件失败,请确认程序是否正常安装!");
+        EXPECT_TRUE(messageFlags[0] & wxICON_ERROR);
         folder.Write(std::string("Config/") + c.file, original);
     }
 }
@@ -172,27 +130,24 @@ TEST_F(TovarinDlgTest, BrokenLanguageFilesReportTheInitErrorAndEndTheWindow) {
 TEST_F(TovarinDlgTest, UnwritableProgramFolderStillStarts) {
     // zvs.ini cannot be written when its name is taken by a folder.
     std::filesystem::create_directory(folder / "zvs.ini");
-    CTovarinDlg* window = Open();
-    ASSERT_TRUE(window);
-    EXPECT_TRUE(asked.empty());
-    Close(window); // the failed write of "lang" is reported on standard error only
+    ASSERT_TRUE(OpenWindow());
+    EXPECT_TRUE(messages.empty());
+    CloseWindow(); // the failed write of "lang" is reported on standard error only
 }
 
 TEST_F(TovarinDlgTest, F1WithoutAHelpFileSaysSo) {
-    CTovarinDlg* window = Open();
-    ASSERT_TRUE(window);
+    ASSERT_TRUE(OpenWindow());
     std::filesystem::remove(folder / "Doc" / "help_en.html");
     wxCommandEvent f1(wxEVT_MENU, wxID_HELP);
     window->ProcessWindowEvent(f1);
-    ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0].text.rfind("The help file could not be opened.", 0), 0u) << asked[0].text;
-    EXPECT_NE(asked[0].text.find("help_en.html"), std::string::npos);
-    Close(window);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].rfind("The help file could not be opened.", 0), 0u) << messages[0];
+    EXPECT_NE(messages[0].find("help_en.html"), std::string::npos);
+    CloseWindow();
 }
 
 TEST_F(TovarinDlgTest, NavigationBarShowsTheMainItemsInTheLanguageInUse) {
-    CTovarinDlg* window = Open();
-    ASSERT_TRUE(window);
+    ASSERT_TRUE(OpenWindow());
     CNavigationBar* bar = window->NavigationBar();
     ASSERT_TRUE(bar);
     for (int item : {980, 987})
@@ -212,20 +167,19 @@ TEST_F(TovarinDlgTest, NavigationBarShowsTheMainItemsInTheLanguageInUse) {
     EXPECT_TRUE(window->MainPage()->IsShown());
     std::filesystem::remove(folder / "Doc" / "help_cn.html");
     bar->Press(987);
-    ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0].text.rfind("打开帮助文件失败!", 0), 0u) << asked[0].text;
-    Close(window);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].rfind("打开帮助文件失败!", 0), 0u) << messages[0];
+    CloseWindow();
 }
 
 TEST_F(TovarinDlgTest, AboutShowsCaptionAndDisplayVersion) {
-    CTovarinDlg* window = Open();
-    ASSERT_TRUE(window);
+    ASSERT_TRUE(OpenWindow());
     {
         CAboutDlg about(window);
         EXPECT_EQ(about.Text(), wxString("Tovarin V") + TOVARIN_VERSION_DISPLAY_EXPECTED);
         EXPECT_EQ(about.FindWindow(wxID_OK)->GetLabel(), "OK");
     }
-    Close(window);
+    CloseWindow();
 }
 
 TEST(TovarinDlgSize, MinimumSizeFollowsTheScreen) {
@@ -254,15 +208,16 @@ TEST_F(TovarinDlgTest, SecondInstanceAsksOnce) {
 
     for (int reply : {wxNO, wxYES}) {
         answer = reply;
-        asked.clear();
-        CTovarinDlg* window =
-            Open(reply == wxNO ? CTovarinDlg::InitResult::UserDeclinedSecondInstance
-                               : CTovarinDlg::InitResult::Ok);
-        ASSERT_EQ(asked.size(), 1u);
-        EXPECT_EQ(asked[0].text, "Tovarin is already running. Do you want to open another one?");
-        EXPECT_TRUE(asked[0].flags & wxYES_NO);
+        messages.clear();
+        messageFlags.clear();
+        OpenWindow(wxDefaultSize, reply == wxNO
+                                      ? CTovarinDlg::InitResult::UserDeclinedSecondInstance
+                                      : CTovarinDlg::InitResult::Ok);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0], "Tovarin is already running. Do you want to open another one?");
+        EXPECT_TRUE(messageFlags[0] & wxYES_NO);
         if (window)
-            Close(window);
+            CloseWindow();
         EXPECT_EQ(::waitpid(first, nullptr, WNOHANG), 0) << "the first instance must keep running";
     }
     ::kill(first, SIGTERM);
