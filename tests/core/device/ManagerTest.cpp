@@ -118,16 +118,29 @@ TEST(Manager, AFrameThatNeverEndsStopsAtTheTimeOuts) {
     stop = true;
 }
 
-// Closing the device while another thread is inside ReadReply: the read
-// returns 0 promptly, both for a silent device and for one that is sending.
+// Closing the device while another thread is inside ReadReply or
+// ReadImageReply: the read returns 0 promptly and keeps no bytes, for a
+// silent device and for one that is sending.
 TEST(Manager, CloseDeviceFromAnotherThreadStopsARunningRead) {
-    for (bool sending : {false, true}) {
+    struct Case {
+        std::string what;
+        bool image;
+        std::string start; // then "y" every 2 ms; nothing at all when empty
+    };
+    const Case cases[] = {
+        {"silent", false, ""},
+        {"sending", false,
+         "\x02\x01"
+         "0000@"},
+        // A size field that never ends: the length stays unknown.
+        {"sending an image", true, std::string(40, 'h')},
+    };
+    for (const Case& c : cases) {
         std::atomic<bool> stop{false};
-        PtyPeer peer([&stop, sending](PtyPeer& p, const std::string&) {
-            if (!sending)
+        PtyPeer peer([&stop, &c](PtyPeer& p, const std::string&) {
+            if (c.start.empty())
                 return;
-            p.Send("\x02\x01"
-                   "0000@");
+            p.Send(c.start);
             while (!stop)
                 p.Send("y"), p.Pause(2);
         });
@@ -138,15 +151,17 @@ TEST(Manager, CloseDeviceFromAnotherThreadStopsARunningRead) {
         long elapsed = 0;
         std::thread reader([&] {
             const auto start = Clock::now();
-            result = device.manager.ReadReply(0);
+            result =
+                c.image ? device.manager.ReadImageReply(true, false) : device.manager.ReadReply(0);
             elapsed = MsSince(start);
         });
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
         EXPECT_EQ(device.manager.CloseDevice(20), 1);
         reader.join();
         stop = true;
-        EXPECT_EQ(result, 0) << "sending " << sending;
-        EXPECT_LT(elapsed, 1000) << "sending " << sending;
+        EXPECT_EQ(result, 0) << c.what;
+        EXPECT_LT(elapsed, 1000) << c.what;
+        EXPECT_EQ(device.manager.ReceivedLength(), 0u) << c.what;
         EXPECT_EQ(device.manager.CurrentDevice(), nullptr);
         EXPECT_FALSE(device.manager.IsOpen());
         EXPECT_EQ(device.link->handle, 0u);
@@ -276,31 +291,6 @@ TEST(Manager, BothReadersEndTheSameWays) {
         EXPECT_GE(took, c.atLeastMs) << c.what;
         EXPECT_LT(took, c.lessThanMs) << c.what;
     }
-}
-
-// Closing the device while an image reply is being read: the read returns
-// 0 promptly and keeps no bytes, as a plain reply read does.
-TEST(Manager, CloseDeviceFromAnotherThreadStopsAnImageRead) {
-    std::atomic<bool> stop{false};
-    // A size field that never ends: the length stays unknown.
-    PtyPeer peer([&stop](PtyPeer& p, const std::string&) {
-        p.Send(std::string(40, 'h'));
-        while (!stop)
-            p.Send("z"), p.Pause(2);
-    });
-    Opened device(peer, 2000);
-    ASSERT_TRUE(device.opened);
-    device.manager.WriteText("x\x03");
-    int result = -1;
-    std::thread reader([&] { result = device.manager.ReadImageReply(true, false); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    const auto start = Clock::now();
-    EXPECT_EQ(device.manager.CloseDevice(20), 1);
-    reader.join();
-    stop = true;
-    EXPECT_EQ(result, 0);
-    EXPECT_LT(MsSince(start), 1000);
-    EXPECT_EQ(device.manager.ReceivedLength(), 0u);
 }
 
 TEST(Manager, OpenFailureKeepsItsErrorText) {
