@@ -48,7 +48,7 @@ bool ReplyComplete(const std::string& bytes) {
 } // namespace
 
 std::filesystem::path SimExecutable() {
-    return std::filesystem::path(TOVARIN_BIN_DIR) / "tovarin-scanner-sim";
+    return SimulatorProcess::ProgramIn(TOVARIN_BIN_DIR);
 }
 
 std::filesystem::path Fixtures() {
