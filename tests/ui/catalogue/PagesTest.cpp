@@ -4,7 +4,6 @@
 // switch of every page. Screenshots land in the build folder's screenshots.
 #include "app/ui/MainDlg.h"
 #include "app/ui/NavigationBar.h"
-#include "app/ui/SingleInstance.h"
 #include "app/ui/TovarinDlg.h"
 #include "base/AppEnvironment.h"
 #include "base/LanguageTable.h"
@@ -22,8 +21,7 @@
 #include "config/ui/CfgMainDlg.h"
 #include "device/CZADaruVuzovuMnt.h"
 #include "support/TempFolder.h"
-#include "support/WxScreenshot.h"
-#include "widgets/ui/MessageBox.h"
+#include "support/WxFixture.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -39,37 +37,13 @@ std::filesystem::path Simulator() {
     return std::filesystem::path(TOVARIN_BIN_DIR) / "tovarin-scanner-sim";
 }
 
-// Screenshot of the window into build/screenshots.
-void Screenshot(wxWindow* window, const std::string& name) {
-    const std::string failed = test::SaveScreenshot(
-        window, std::filesystem::path(TOVARIN_BIN_DIR).parent_path() / "screenshots" / name);
-    EXPECT_TRUE(failed.empty()) << failed;
-}
-
-class PagesTest : public ::testing::Test {
+// The main window over a program folder with the shipped data; message boxes
+// answer OK.
+class PagesTest : public test::MainWindowTest {
 protected:
-    PagesTest() {
-        for (const char* sub : {"Config", "Images", "Doc"})
-            std::filesystem::copy(std::filesystem::path(TOVARIN_DATA_DIR) / sub, folder / sub,
-                                  std::filesystem::copy_options::recursive);
-        AppEnvironment::Instance().Initialise({"tovarin"});
-        AppEnvironment::Instance().SetProgramFolder(folder.Path());
-        SetMessageResponder([this](long, const std::string& text) {
-            asked.push_back(text);
-            return wxOK;
-        });
-        ::setenv("TOVARIN_SERIAL_PORTS", "", 1);
-        CZADaruVuzovuMnt::Instance().SetIdentifyPause(0);
-    }
-    ~PagesTest() override {
-        if (window)
-            delete window;
-        SetMessageResponder({});
-        SingleInstance::Release();
-        CDeviceMnt::DeleteInstance();
-        CZADaruVuzovuMnt::DeleteInstance();
-        ::unsetenv("TOVARIN_SERIAL_PORTS");
-    }
+    PagesTest() : MainWindowTest({"Config", "Images", "Doc"}) { answer = wxOK; }
+    // The window goes before its scanners.
+    ~PagesTest() override { CloseWindow(); }
 
     // Simulated scanners of these models, found through the environment.
     void Plug(const std::vector<std::string>& models) {
@@ -77,17 +51,10 @@ protected:
         scanners.ExportPorts();
     }
 
-    void Open(wxSize size = wxSize(1280, 800)) {
-        window = new CTovarinDlg;
-        ASSERT_EQ(static_cast<int>(window->Initialise()), 0);
-        window->SetSize(size);
-        window->Show();
-        wxYield();
-    }
+    void Open(wxSize size = wxSize(1280, 800)) { ASSERT_TRUE(OpenWindow(size)); }
     void Request(int mode, void* object = nullptr) {
         window->RequestMode(mode, object);
-        for (int i = 0; i < 3; ++i)
-            wxYield();
+        Pump();
     }
     std::vector<wxString> Captions(CThumbCtrl* grid) {
         std::vector<wxString> captions;
@@ -96,10 +63,7 @@ protected:
         return captions;
     }
 
-    test::TempFolder folder;
     DemoSimulator scanners;
-    CTovarinDlg* window = nullptr;
-    std::vector<std::string> asked;
 };
 
 TEST_F(PagesTest, OnlinePageListsTwoScannersSelectsTheFirstAndOpensOne) {
@@ -141,7 +105,7 @@ TEST_F(PagesTest, OnlinePageListsTwoScannersSelectsTheFirstAndOpensOne) {
     page->Configure();
     wxYield();
     wxYield();
-    ASSERT_TRUE(asked.empty()) << asked[0];
+    ASSERT_TRUE(messages.empty()) << messages[0];
     EXPECT_EQ(window->Mode(), Mode::OnlineConfig);
     CCfgMainDlg* config = window->ConfigurationPage();
     ASSERT_TRUE(config);
@@ -176,9 +140,9 @@ TEST_F(PagesTest, AScannerWhoseReadOutFailsReturnsToTheListWithTheMessage) {
     // Unplugged after it was listed.
     scanners.Stop();
     Request(Mode::OnlineConfig, link);
-    ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0].rfind("The scanner's settings could not be read.", 0), 0u) << asked[0];
-    EXPECT_NE(asked[0].find("COM"), std::string::npos) << "names the port: " << asked[0];
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].rfind("The scanner's settings could not be read.", 0), 0u) << messages[0];
+    EXPECT_NE(messages[0].find("COM"), std::string::npos) << "names the port: " << messages[0];
     EXPECT_EQ(window->Mode(), Mode::Online);
     EXPECT_EQ(window->CurrentPage(), page);
     EXPECT_EQ(window->ConfigurationPage(), nullptr);
@@ -211,7 +175,7 @@ TEST_F(PagesTest, UpgradeOpensTheScannerForTheUpgradeWindowAndClosesItAfter) {
     page->Upgrade();
     CDeviceOnLineDlg::SetUpgradeRunner({});
     EXPECT_EQ(upgraded.size(), 1u);
-    EXPECT_TRUE(asked.empty());
+    EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(PagesTest, MoreScannersThanFitArePaged) {
@@ -235,7 +199,7 @@ TEST_F(PagesTest, NoScannerLeavesAnEmptyList) {
     ASSERT_TRUE(window->OnlinePage());
     EXPECT_EQ(window->OnlinePage()->Grid()->ItemCount(), 0);
     EXPECT_FALSE(window->OnlinePage()->ConfigureButton()->IsEnabled());
-    EXPECT_TRUE(asked.empty());
+    EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(PagesTest, BrokenOrEmptyCataloguesLeaveThePagesEmpty) {
@@ -250,22 +214,22 @@ TEST_F(PagesTest, BrokenOrEmptyCataloguesLeaveThePagesEmpty) {
     ASSERT_TRUE(window->OfflinePage());
     EXPECT_EQ(window->OfflinePage()->Categories()->ItemCount(), 0);
     EXPECT_EQ(window->OfflinePage()->Models()->ItemCount(), 0);
-    EXPECT_TRUE(asked.empty());
+    EXPECT_TRUE(messages.empty());
 
     // A catalogue that cannot be read: the offline page says so and the main
     // page stays; the online list stays empty, silently.
     folder.Write("Config/devicesinfo.xml", "<Devices><Category");
     Request(Mode::Offline);
-    ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0].rfind("The device catalogue could not be loaded.", 0), 0u) << asked[0];
-    EXPECT_NE(asked[0].find("devicesinfo.xml"), std::string::npos);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].rfind("The device catalogue could not be loaded.", 0), 0u) << messages[0];
+    EXPECT_NE(messages[0].find("devicesinfo.xml"), std::string::npos);
     EXPECT_EQ(window->OfflinePage(), nullptr);
     EXPECT_EQ(window->Mode(), Mode::Main);
     EXPECT_EQ(window->CurrentPage(), window->MainPage());
     Request(Mode::Online);
     ASSERT_TRUE(window->OnlinePage());
     EXPECT_EQ(window->OnlinePage()->Grid()->ItemCount(), 0);
-    EXPECT_EQ(asked.size(), 1u);
+    EXPECT_EQ(messages.size(), 1u);
 }
 
 TEST_F(PagesTest, OfflinePageCategoriesSearchAndOpeningAModel) {
@@ -312,7 +276,7 @@ TEST_F(PagesTest, OfflinePageCategoriesSearchAndOpeningAModel) {
     EXPECT_EQ(CSaveCfg::GetInstance().SetupCommand(), "SETUPN");
     for (int item : {980, 982, 984, 986, 987})
         EXPECT_TRUE(window->NavigationBar()->IsItemShown(item)) << item;
-    EXPECT_TRUE(asked.empty());
+    EXPECT_TRUE(messages.empty());
     Screenshot(window, "offline-configuration.png");
 
     // Ctrl+F asks for the command search only while a configuration shows.
@@ -344,19 +308,19 @@ TEST_F(PagesTest, SavedConfigurationFiles) {
     folder.Write("unknown.xml", "<TovarinCfg DeviceType=\"XYZ900\"><Command CommandName=\"232BAD\" "
                                 "Value=\"9\"/></TovarinCfg>");
     EXPECT_FALSE(page->OpenConfigurationFile(folder / "unknown.xml"));
-    ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0].rfind("The configuration file is for a model Tovarin does not support.", 0),
-              0u)
-        << asked[0];
-    EXPECT_NE(asked[0].find("unknown.xml"), std::string::npos);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(
+        messages[0].rfind("The configuration file is for a model Tovarin does not support.", 0), 0u)
+        << messages[0];
+    EXPECT_NE(messages[0].find("unknown.xml"), std::string::npos);
     EXPECT_TRUE(CSaveCfg::GetInstance().LoadedValues().empty());
     EXPECT_EQ(window->Mode(), Mode::Offline);
 
     // Not a configuration file.
     folder.Write("broken.xml", "<Other/>");
     EXPECT_FALSE(page->OpenConfigurationFile(folder / "broken.xml"));
-    ASSERT_EQ(asked.size(), 2u);
-    EXPECT_EQ(asked[1].rfind("The configuration file could not be read.", 0), 0u) << asked[1];
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[1].rfind("The configuration file could not be read.", 0), 0u) << messages[1];
 
     // A file of a known model (maker prefix and all) opens that model with
     // the file's values pending.
@@ -370,7 +334,7 @@ TEST_F(PagesTest, SavedConfigurationFiles) {
     ASSERT_TRUE(window->ConfigurationPage());
     EXPECT_EQ(CSaveCfg::GetInstance().Device()->key, "HS200");
     EXPECT_EQ(window->ConfigurationPage()->PendingCount(), 1);
-    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_EQ(messages.size(), 2u);
 }
 
 TEST_F(PagesTest, EveryPageSwitchesLanguage) {

@@ -37,7 +37,7 @@ TEST_F(CfgWindowTest, OnlineChangesOnSeveralPagesReachTheScannerAndReadBack) {
     parity.SetNewValue(newParity);
     parity.ShowValue(SettingControl::kNew);
     EXPECT_EQ(cfg->History()->List()->GetItemCount(), 2u);
-    Screenshot("configuration-online.png");
+    Screenshot(window, "configuration-online.png");
 
     // A serial parameter over a serial link: the question first; Cancel
     // sends nothing and keeps the history.

@@ -1,7 +1,5 @@
 #include "CfgWindowSupport.h"
 
-#include "app/ui/SingleInstance.h"
-#include "base/AppEnvironment.h"
 #include "base/Navigation.h"
 #include "catalogue/DeviceMnt.h"
 #include "catalogue/ui/DeviceOnLineDlg.h"
@@ -10,30 +8,12 @@
 #include "config/SaveCfg.h"
 #include "device/CZADaruVuzovuMnt.h"
 #include "support/RegisteredSetting.h"
-#include "support/WxScreenshot.h"
-#include "widgets/ui/MessageBox.h"
 
-#include <cstdlib>
 #include <wx/app.h>
-#include <wx/msgdlg.h>
-#include <wx/utils.h>
 
 namespace tovarin::test {
 
 CfgWindowTest::CfgWindowTest() {
-    for (const char* sub : {"Config", "Images", "Doc", "lua"})
-        std::filesystem::copy(std::filesystem::path(TOVARIN_DATA_DIR) / sub, folder / sub,
-                              std::filesystem::copy_options::recursive);
-    AppEnvironment::Instance().Initialise({"tovarin"});
-    AppEnvironment::Instance().SetProgramFolder(folder.Path());
-    SetMessageResponder([this](long flags, const std::string& text) {
-        messages.push_back(text);
-        if (answer)
-            return answer;
-        if (flags & wxYES_NO)
-            return int(wxYES);
-        return int(wxOK);
-    });
     CCfgMainDlg::SetPathChooser([this](wxWindow*, bool, const std::string&, const std::string&) {
         if (chosen.empty())
             return std::string();
@@ -41,40 +21,22 @@ CfgWindowTest::CfgWindowTest() {
         chosen.erase(chosen.begin());
         return path;
     });
-    ::setenv("TOVARIN_SERIAL_PORTS", "", 1);
-    CZADaruVuzovuMnt::Instance().SetIdentifyPause(0);
 }
 
 CfgWindowTest::~CfgWindowTest() {
-    if (window)
-        delete window;
-    SetMessageResponder({});
+    // The window closes its scanner before the simulators stop.
+    CloseWindow();
     CCfgMainDlg::SetPathChooser({});
-    SingleInstance::Release();
-    CDeviceMnt::DeleteInstance();
-    CZADaruVuzovuMnt::DeleteInstance();
     scanners.Stop();
-    ::unsetenv("TOVARIN_SERIAL_PORTS");
 }
 
-void CfgWindowTest::Pump() {
-    for (int i = 0; i < 4; ++i) {
-        wxTheApp->ProcessPendingEvents();
-        wxYield();
-    }
-}
-
-void CfgWindowTest::OpenWindow() {
-    window = new CTovarinDlg;
-    ASSERT_EQ(static_cast<int>(window->Initialise()), 0);
-    window->SetSize(wxSize(1280, 900));
-    window->Show();
-    Pump();
+void CfgWindowTest::Open() {
+    ASSERT_TRUE(OpenWindow(wxSize(1280, 900)));
 }
 
 CCfgMainDlg* CfgWindowTest::OpenOffline(const std::string& model) {
     if (!window)
-        OpenWindow();
+        Open();
     window->RequestMode(Mode::Offline, nullptr);
     Pump();
     const CDeviceInfo* info = CDeviceMnt::Instance().ModelByKey(model);
@@ -90,7 +52,7 @@ CCfgMainDlg* CfgWindowTest::OpenOnline(const std::string& model) {
                                {model}, folder / "Config"))
         << scanners.Error();
     scanners.ExportPorts();
-    OpenWindow();
+    Open();
     window->RequestMode(Mode::Online, nullptr);
     Pump();
     return ReopenOnline();
@@ -131,19 +93,6 @@ std::string CfgWindowTest::OtherValue(const CCmdNameXmlInfo& setting) {
         if (!item.ValueText.empty() && item.ValueText != setting.CurrentValue)
             return item.ValueText;
     return setting.CurrentValue == "0" ? "1" : "0";
-}
-
-std::string CfgWindowTest::MessagesText() const {
-    std::string all;
-    for (const std::string& text : messages)
-        all += "[" + text + "] ";
-    return all;
-}
-
-void CfgWindowTest::Screenshot(const std::string& name) {
-    const std::string failed = SaveScreenshot(
-        window, std::filesystem::path(TOVARIN_BIN_DIR).parent_path() / "screenshots" / name);
-    EXPECT_TRUE(failed.empty()) << failed;
 }
 
 } // namespace tovarin::test

@@ -1,14 +1,13 @@
-// Shared pieces of the configuration window tests: a program folder with the
-// shipped data, the main window opened on a model offline or on a simulated
-// scanner online, answers to the message boxes and file dialogs, and
-// screenshots.
+// Shared pieces of the configuration window tests, over the window tests'
+// fixture: the main window opened on a model offline or on a simulated
+// scanner online, and answers to the file dialogs.
 #pragma once
 
 #include "app/ui/TovarinDlg.h"
 #include "base/SimulatorProcess.h"
 #include "config/CmdNameXmlInfo.h"
 #include "config/ui/CfgMainDlg.h"
-#include "support/TempFolder.h"
+#include "support/WxFixture.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -16,12 +15,13 @@
 
 namespace tovarin::test {
 
-class CfgWindowTest : public ::testing::Test {
+class CfgWindowTest : public MainWindowTest {
 protected:
     CfgWindowTest();
     ~CfgWindowTest() override;
 
-    void OpenWindow();
+    // The main window at 1280 x 900.
+    void Open();
     // The model's configuration window offline.
     CCfgMainDlg* OpenOffline(const std::string& model);
     // A simulated scanner of the model, opened from the online list.
@@ -29,19 +29,12 @@ protected:
     // The online page's scanner opened again (after leaving the window).
     CCfgMainDlg* ReopenOnline();
     void Leave();
-    static void Pump();
     // The setting of the open configuration; fails the test when missing.
     CCmdNameXmlInfo& Setting(const std::string& name);
     // A value of the setting's list other than its current one.
     static std::string OtherValue(const CCmdNameXmlInfo& setting);
-    std::string MessagesText() const;
-    void Screenshot(const std::string& name);
 
-    TempFolder folder;
     DemoSimulator scanners;
-    CTovarinDlg* window = nullptr;
-    std::vector<std::string> messages;
-    int answer = 0;                  // what message boxes answer; 0: wxOK / wxYES as asked
     std::vector<std::string> chosen; // paths the file dialogs return, in turn
 };
 

@@ -63,7 +63,7 @@ TEST_F(CfgWindowTest, OfflineTabRowsKeepTheirSelectionAndPagesAreMadeOnFirstShow
         for (const auto& tab : top->children)
             made += tab->page && tab->page->window ? 1 : 0;
     EXPECT_EQ(made, 1);
-    Screenshot("configuration-offline.png");
+    Screenshot(window, "configuration-offline.png");
 
     // The second tab of the first row, then the third top tab: its own row.
     CTabNodeXmlInfo& comm = *root.children[0];
@@ -103,7 +103,7 @@ TEST_F(CfgWindowTest, OfflineTabRowsKeepTheirSelectionAndPagesAreMadeOnFirstShow
     ASSERT_FALSE(rows.empty());
     EXPECT_EQ(rows[0]->GetSize().x, tabs->GetClientSize().x);
     EXPECT_GT(shown->GetSize().y, 100);
-    Screenshot("configuration-offline-800x540.png");
+    Screenshot(window, "configuration-offline-800x540.png");
 }
 
 TEST_F(CfgWindowTest, OfflineSaveAndReopenAFileAndTheUnsupportedCountMessage) {
@@ -239,7 +239,7 @@ TEST_F(CfgWindowTest, HistoryUndoesOneEntryAndBringsAPageUp) {
     ASSERT_TRUE(list->UndoButton());
     EXPECT_TRUE(list->UndoButton()->IsShown());
     EXPECT_LE(list->UndoButton()->GetSize().x, 30);
-    Screenshot("configuration-history.png");
+    Screenshot(window, "configuration-history.png");
     // The volume's page was never shown: undo only resets the value.
     EXPECT_FALSE(volume.Control);
     list->UndoSelected();

@@ -1,9 +1,7 @@
 #include "ControlsTestSupport.h"
 
 #include "support/RegisteredSetting.h"
-#include "support/WxScreenshot.h"
 
-#include "base/AppEnvironment.h"
 #include "config/CmdGetRangeLenMnt.h"
 #include "config/ConfigHistory.h"
 #include "config/DeviceCmdNameMntXmlInfo.h"
@@ -12,23 +10,15 @@
 #include "device/CZADaruVuzovuMnt.h"
 #include "device/DeviceLink.h"
 #include "device/zvds/zvds.h"
-#include "widgets/ui/MessageBox.h"
 
 #include <cstdlib>
 #include <wx/app.h>
 
 namespace tovarin::test {
 
-ControlsTest::ControlsTest() : answer(wxOK) {
-    for (const char* sub : {"Config", "Images"})
-        std::filesystem::copy(std::filesystem::path(TOVARIN_DATA_DIR) / sub, folder / sub,
-                              std::filesystem::copy_options::recursive);
-    AppEnvironment::Instance().Initialise({"tovarin"});
-    AppEnvironment::Instance().SetProgramFolder(folder.Path());
-    SetMessageResponder([this](long, const std::string& text) {
-        messages.push_back(text);
-        return answer;
-    });
+// Message boxes answer OK, whatever they ask.
+ControlsTest::ControlsTest() : WindowTest({"Config", "Images"}) {
+    answer = wxOK;
     SetFileChooser({});
     CSaveCfg::DeleteInstance();
     ConfigHistory::Instance().Clear();
@@ -49,7 +39,6 @@ ControlsTest::~ControlsTest() {
     CSaveCfg::DeleteInstance();
     CZADaruVuzovuMnt::Instance().CloseDevice(0);
     simulator.Stop();
-    SetMessageResponder({});
     SetFileChooser({});
 }
 
@@ -131,13 +120,6 @@ bool ControlsTest::InHistory(const CCmdNameXmlInfo& setting) const {
     return ConfigHistory::Instance().Contains(setting);
 }
 
-void ControlsTest::Pump() {
-    for (int i = 0; i < 3; ++i) {
-        wxTheApp->ProcessPendingEvents();
-        wxYield();
-    }
-}
-
 void ControlsTest::KillFocus(wxWindow* window) {
     wxFocusEvent event(wxEVT_KILL_FOCUS, window->GetId());
     event.SetEventObject(window);
@@ -179,13 +161,6 @@ void ControlsTest::Click(wxWindow* window) {
     event.SetEventObject(window);
     window->GetEventHandler()->ProcessEvent(event);
     Pump();
-}
-
-std::filesystem::path ControlsTest::Screenshot(wxWindow* window, const std::string& name) {
-    std::filesystem::path file =
-        std::filesystem::path(TOVARIN_BIN_DIR).parent_path() / "screenshots" / name;
-    EXPECT_EQ(SaveScreenshot(window, file), "");
-    return file;
 }
 
 } // namespace tovarin::test

@@ -1,5 +1,5 @@
-// Shared pieces of the setting-control tests: a program folder with the
-// shipped data, the definitions of a model loaded offline or read from the
+// Shared pieces of the setting-control tests, over the window tests'
+// fixture: the definitions of a model loaded offline or read from the
 // scanner simulator, a frame showing one page's rows, pages of records made
 // by hand, and synthetic focus and key events.
 #pragma once
@@ -8,7 +8,7 @@
 #include "config/PageMntXmlInfo.h"
 #include "controls/ui/ControlBase.h"
 #include "controls/ui/SettingsPageCtrl.h"
-#include "support/TempFolder.h"
+#include "support/WxFixture.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -18,7 +18,7 @@
 
 namespace tovarin::test {
 
-class ControlsTest : public ::testing::Test {
+class ControlsTest : public WindowTest {
 protected:
     ControlsTest();
     ~ControlsTest() override;
@@ -43,7 +43,6 @@ protected:
     }
     bool InHistory(const CCmdNameXmlInfo& setting) const;
 
-    static void Pump();
     static void KillFocus(wxWindow* window);
     static void SetFocusEvent(wxWindow* window);
     // A character typed into the window; true when the window let the
@@ -52,12 +51,7 @@ protected:
     static void TypeText(wxWindow* window, const std::string& text);
     static bool KeyDown(wxWindow* window, int keyCode);
     static void Click(wxWindow* window);
-    // The screenshot of a window into <build>/screenshots/name.
-    static std::filesystem::path Screenshot(wxWindow* window, const std::string& name);
 
-    TempFolder folder;
-    std::vector<std::string> messages; // texts of the message boxes shown
-    int answer;                        // what the message boxes answer
     wxFrame* frame = nullptr;
     CSettingsPageCtrl* page = nullptr;
     DemoSimulator simulator;
