@@ -39,6 +39,14 @@ namespace {
 constexpr int kEnumerationSlowMs = 60;
 constexpr int kReadOutSlowMs = 400;
 
+// A press of a button as it reaches the main window: a mode request (the
+// main page's buttons) or a navigation item (the bar's).
+struct Press {
+    const char* name;
+    int message;
+    int value;
+};
+
 // A request as the main window received it.
 struct Arrival {
     int message;
@@ -98,10 +106,13 @@ protected:
         Pump(8);
     }
 
-    // Presses a navigation item from the window's queue, as a click that
-    // came in behind the one being handled.
-    void QueuePress(int item) {
-        window->CallAfter([this, item] { window->NavigationBar()->Press(item); });
+    // Queues the press behind the one being handled, as a click that came
+    // in meanwhile.
+    void Queue(const Press& press) {
+        if (press.message == ProgramMessage::ModeRequest)
+            PostModeRequest(window->MainPage(), press.value);
+        else
+            window->CallAfter([this, item = press.value] { window->NavigationBar()->Press(item); });
     }
 
     // The online page is the one shown, lists the scanner with its
@@ -181,48 +192,43 @@ TEST_F(NavigationDuringJobs, TwoRealClicksOnOnlineLeaveOneLivePage) {
 TEST_F(NavigationDuringJobs, EveryButtonDuringTheRefreshWaitsForIt) {
     enum Shown { kMainPage, kSameOnlinePage, kOfflinePage };
     struct Case {
-        const char* name;
-        int message; // how it comes: a mode request or a navigation item
-        int value;
+        Press press;
         Shown shown;
     };
     const Case cases[] = {
-        {"Online again", ProgramMessage::ModeRequest, Mode::Online, kSameOnlinePage},
-        {"Offline", ProgramMessage::ModeRequest, Mode::Offline, kOfflinePage},
-        {"main page", ProgramMessage::ModeRequest, Mode::Main, kMainPage},
-        {"command page", ProgramMessage::ModeRequest, Mode::Command, kSameOnlinePage},
-        {"batch upgrade", ProgramMessage::ModeRequest, Mode::BatchUpgrade, kSameOnlinePage},
-        {"bar: main", ProgramMessage::NavigationItem, NavItem::Main, kMainPage},
-        {"bar: online", ProgramMessage::NavigationItem, NavItem::Online, kSameOnlinePage},
-        {"bar: offline", ProgramMessage::NavigationItem, NavItem::Offline, kSameOnlinePage},
-        {"bar: online configuration", ProgramMessage::NavigationItem, NavItem::OnlineConfig,
+        {{"Online again", ProgramMessage::ModeRequest, Mode::Online}, kSameOnlinePage},
+        {{"Offline", ProgramMessage::ModeRequest, Mode::Offline}, kOfflinePage},
+        {{"main page", ProgramMessage::ModeRequest, Mode::Main}, kMainPage},
+        {{"command page", ProgramMessage::ModeRequest, Mode::Command}, kSameOnlinePage},
+        {{"batch upgrade", ProgramMessage::ModeRequest, Mode::BatchUpgrade}, kSameOnlinePage},
+        {{"bar: main", ProgramMessage::NavigationItem, NavItem::Main}, kMainPage},
+        {{"bar: online", ProgramMessage::NavigationItem, NavItem::Online}, kSameOnlinePage},
+        {{"bar: offline", ProgramMessage::NavigationItem, NavItem::Offline}, kSameOnlinePage},
+        {{"bar: online configuration", ProgramMessage::NavigationItem, NavItem::OnlineConfig},
          kSameOnlinePage},
-        {"bar: offline configuration", ProgramMessage::NavigationItem, NavItem::OfflineConfig,
+        {{"bar: offline configuration", ProgramMessage::NavigationItem, NavItem::OfflineConfig},
          kSameOnlinePage},
-        {"bar: command page", ProgramMessage::NavigationItem, NavItem::Command, kSameOnlinePage},
-        {"bar: command search", ProgramMessage::NavigationItem, NavItem::CommandSearch,
+        {{"bar: command page", ProgramMessage::NavigationItem, NavItem::Command}, kSameOnlinePage},
+        {{"bar: command search", ProgramMessage::NavigationItem, NavItem::CommandSearch},
          kSameOnlinePage},
-        {"bar: help", ProgramMessage::NavigationItem, NavItem::Help, kSameOnlinePage},
+        {{"bar: help", ProgramMessage::NavigationItem, NavItem::Help}, kSameOnlinePage},
     };
     Plug(0);
     OpenAndWatch();
     // Without a help file the help item says so, which shows it was taken.
     std::filesystem::remove(folder / "Doc" / "help_en.html");
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.press.name);
         window->SelectNavigationItem(NavItem::Main);
         arrivals.clear();
         messages.clear();
         Slow(kEnumerationSlowMs);
         window->MainPage()->Press(CMainDlg::kOnline);
-        if (c.message == ProgramMessage::ModeRequest)
-            PostModeRequest(window->MainPage(), c.value);
-        else
-            QueuePress(c.value);
+        Queue(c.press);
         Settle();
         ASSERT_EQ(arrivals.size(), 2u);
         EXPECT_TRUE(arrivals[1].insideJob);
-        EXPECT_EQ(arrivals[1].value, c.value);
+        EXPECT_EQ(arrivals[1].value, c.press.value);
         switch (c.shown) {
         case kMainPage:
             EXPECT_EQ(window->Mode(), Mode::Main);
@@ -241,7 +247,7 @@ TEST_F(NavigationDuringJobs, EveryButtonDuringTheRefreshWaitsForIt) {
             ExpectOfflinePageAnswers();
             break;
         }
-        const size_t expectedMessages = c.value == NavItem::Help ? 1 : 0;
+        const size_t expectedMessages = c.press.value == NavItem::Help ? 1 : 0;
         EXPECT_EQ(messages.size(), expectedMessages) << MessagesText();
     }
 }
@@ -250,19 +256,14 @@ TEST_F(NavigationDuringJobs, EveryButtonDuringTheRefreshWaitsForIt) {
 // the configuration it opens finish first, then the change is carried out
 // and ends the configuration (the scanner is closed again).
 TEST_F(NavigationDuringJobs, ModeChangeDuringTheReadOutComesAfterIt) {
-    struct Case {
-        const char* name;
-        int message;
-        int value;
-    };
-    const Case cases[] = {
+    const Press presses[] = {
         {"offline page", ProgramMessage::ModeRequest, Mode::Offline},
         {"bar: main", ProgramMessage::NavigationItem, NavItem::Main},
     };
     Plug(0);
     OpenAndWatch();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    for (const Press& press : presses) {
+        SCOPED_TRACE(press.name);
         window->RequestMode(Mode::Online, nullptr);
         Pump();
         ASSERT_TRUE(window->OnlinePage());
@@ -272,10 +273,7 @@ TEST_F(NavigationDuringJobs, ModeChangeDuringTheReadOutComesAfterIt) {
         arrivals.clear();
         Slow(kReadOutSlowMs);
         window->OnlinePage()->Configure();
-        if (c.message == ProgramMessage::ModeRequest)
-            PostModeRequest(window->OnlinePage(), c.value);
-        else
-            QueuePress(c.value);
+        Queue(press);
         Settle();
         ASSERT_EQ(arrivals.size(), 2u);
         EXPECT_EQ(arrivals[0].value, Mode::OnlineConfig);
@@ -283,7 +281,7 @@ TEST_F(NavigationDuringJobs, ModeChangeDuringTheReadOutComesAfterIt) {
         EXPECT_TRUE(messages.empty()) << MessagesText();
         EXPECT_EQ(window->ConfigurationPage(), nullptr);
         EXPECT_FALSE(CZADaruVuzovuMnt::Instance().IsOpen());
-        if (c.value == Mode::Offline) {
+        if (press.value == Mode::Offline) {
             EXPECT_FALSE(CSaveCfg::GetInstance().Online());
             ExpectOfflinePageAnswers();
         } else {
