@@ -1,7 +1,9 @@
 // How a page or dialog asks the program window for something without knowing
 // it: a mode change, a navigation item, the command search. Requests are
 // queued as messages to the program window, which carries them out when the
-// event that made them is over. Ui thread only.
+// event that made them is over and no modal dialog is open (a request that
+// comes while a page's job runs in the wait dialog waits for it). Ui thread
+// only.
 #pragma once
 
 #include <functional>
