@@ -12,11 +12,6 @@ namespace {
 
 SettingControlFactory* g_factory = nullptr;
 
-bool IsChoiceType(std::string_view type) {
-    return type == "RADIO#" || type == "RADIO" || type == "RADIOGROUP" || type == "COMBOBOX" ||
-           type == "EDITCOMBOBOX";
-}
-
 // The first ":"-separated tokens of an item: at most three.
 std::vector<std::string> SplitItem(const std::string& item) {
     std::vector<std::string> tokens;
@@ -86,8 +81,9 @@ void CCmdNameXmlInfo::SetNumericValue(int32_t n) {
 
 std::string CCmdNameXmlInfo::DisplayText(const std::string& value) const {
     // Items are compared whole, so "0" never matches inside "10:Ten".
-    const bool choice = IsChoiceType(ControlType);
-    if (!choice && std::string_view(ControlType) != "COMBOBOXCUSTOM")
+    const ControlKeyword& keyword = ControlType.Row();
+    const bool choice = keyword.Has(KeywordFlag::kChoiceLabels);
+    if (!choice && !keyword.Has(KeywordFlag::kLabelFirst))
         return value;
     std::string_view list = SettingsList;
     while (!list.empty()) {
@@ -116,7 +112,7 @@ std::string CCmdNameXmlInfo::GetHelpText(bool withRange, int length) const {
     if (!withRange)
         return text;
     char buffer[512];
-    if (ControlType == "HEXEDIT") {
+    if (ControlType.Row().Has(KeywordFlag::kHexRange)) {
         if (MinimumHex != MaximumHex)
             text += " " + LookupText("ID_RANGE", "范围") + ": " + MinimumHex + "-" + MaximumHex;
         if (length != 0) {
@@ -141,7 +137,7 @@ bool CCmdNameXmlInfo::RestoreDefault() {
     ConfigHistory& history = ConfigHistory::Instance();
     if (NewValue != CurrentValue)
         history.RemoveEntry(*this);
-    if (ControlType == "DEFCMD" || ControlType == "MNUCMD")
+    if (ControlType.Row().Has(KeywordFlag::kNotRestored))
         return false;
     if (!DefaultValue.empty()) {
         NewValue = DefaultValue;

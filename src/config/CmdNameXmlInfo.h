@@ -5,6 +5,7 @@
 // waits.
 #pragma once
 
+#include "config/ControlKeywords.h"
 #include "config/SettingControl.h"
 
 #include <cstdint>
@@ -41,7 +42,9 @@ public:
     CCmdNameXmlInfo(const CCmdNameXmlInfo&) = delete;
     CCmdNameXmlInfo& operator=(const CCmdNameXmlInfo&) = delete;
 
-    std::string CommandName, ControlType, LangId;
+    std::string CommandName;
+    KeywordText ControlType;
+    std::string LangId;
     std::string SettingsList, SettingsListLangId;
     std::string DeviceSettingsList;
     std::string UnSupportSettingsList;

@@ -81,7 +81,9 @@ bool MergeCommand(pugi::xml_node node, CCmdNameXmlInfo& setting, const PageMerge
     };
     set(setting.CommandName, DefinitionField::kCommandName);
     set(setting.FriendlyText, DefinitionField::kFriendlyText);
-    set(setting.ControlType, DefinitionField::kControlType);
+    // The keyword's row is looked up here, once; what follows reads its flags.
+    if (const char* type = texts.Get(DefinitionField::kControlType); type && *type)
+        setting.ControlType = type;
     if (*texts.ListLangId())
         setting.SettingsListLangId = texts.ListLangId();
     set(setting.LangId, DefinitionField::kLangId);
@@ -100,28 +102,27 @@ bool MergeCommand(pugi::xml_node node, CCmdNameXmlInfo& setting, const PageMerge
         return false;
     }
     setting.Supported = true;
-    // A view compares lengths before bytes: most of the tests below end there.
-    const std::string_view type = setting.ControlType;
-    if (type == "COMBOBOX" || type == "EDITCOMBOBOX" || type == "RADIOGROUP" ||
-        type == "BUTTONGROUP" || type == "COMBOBOXCUSTOM") {
+    const ControlKeyword& keyword = setting.ControlType.Row();
+    if (keyword.Has(KeywordFlag::kExpandsList)) {
+        const bool setsRange = !keyword.Has(KeywordFlag::kKeepsRange);
         // An already expanded list (the same command on a second page)
         // expands to itself.
         if (auto bounds = PlainListBounds(entry->SettingsList)) {
-            if (type != "COMBOBOXCUSTOM") {
+            if (setsRange) {
                 // Assigned through copies: the views point into the list.
                 std::string first(bounds->first), last(bounds->last);
                 entry->Minimum = std::move(first);
                 entry->Maximum = std::move(last);
             }
         } else if (auto expanded = ExpandList(entry->SettingsList)) {
-            if (type != "COMBOBOXCUSTOM") {
+            if (setsRange) {
                 entry->Minimum = std::move(expanded->minimum);
                 entry->Maximum = std::move(expanded->maximum);
             }
             entry->SettingsList = std::move(expanded->display);
         }
     }
-    if (type == "HEXEDIT") {
+    if (keyword.Has(KeywordFlag::kHexRange)) {
         entry->Maximum = PadHex(entry->Maximum);
         entry->Minimum = PadHex(entry->Minimum);
         setting.MaximumHex = entry->Maximum;
@@ -135,14 +136,11 @@ bool MergeCommand(pugi::xml_node node, CCmdNameXmlInfo& setting, const PageMerge
         setting.CmdGetLen = entry->CmdGetLen;
     setting.DeviceSettingsList = entry->SettingsList;
 
-    if (type == "LICENSECODE" && !context.online) {
+    if (keyword.Has(KeywordFlag::kScannerOnly) && !context.online) {
         entry->Default.clear();
         entry->Value.clear();
-    } else if (type == "DATATIME") {
+    } else if (keyword.Has(KeywordFlag::kTodaysDate)) {
         entry->Default = entry->Value = TodayText();
-    } else if (type == "DATAFORMAT" && !context.online) {
-        entry->Default.clear();
-        entry->Value.clear();
     }
     setting.DefaultValue = entry->Default;
     setting.NewValue = setting.CurrentValue = setting.LoadedValue = entry->Value;
@@ -152,7 +150,7 @@ bool MergeCommand(pugi::xml_node node, CCmdNameXmlInfo& setting, const PageMerge
             return context.query ? context.query(text, "") : std::nullopt;
         });
 
-    if (context.online && type == "RANGEEDIT") {
+    if (context.online && keyword.Has(KeywordFlag::kRangeAskedOnline)) {
         auto ask = [&](const char* suffix) -> std::optional<std::string> {
             std::optional<std::string> answer;
             if (context.query)

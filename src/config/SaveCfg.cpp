@@ -3,7 +3,6 @@
 #include "base/LanguageTable.h"
 #include "base/Singleton.h"
 #include "config/ConfigHistory.h"
-#include "config/ControlTypes.h"
 #include "config/DeviceCmdNameMntXmlInfo.h"
 #include "config/PageMntXmlInfo.h"
 #include "config/ValueLists.h"
@@ -85,7 +84,7 @@ bool CSaveCfg::SendCommands(const std::vector<std::string>& commands) {
 }
 
 bool CSaveCfg::IsChanged(const CCmdNameXmlInfo& setting) const {
-    return IsSent(setting.ControlType) && setting.NewValue != setting.LoadedValue;
+    return setting.ControlType.Row().IsSent() && setting.NewValue != setting.LoadedValue;
 }
 
 bool CSaveCfg::AnyChange() {

@@ -6,7 +6,6 @@
 #include "base/LanguageTable.h"
 #include "base/XmlFile.h"
 #include "catalogue/DeviceMnt.h"
-#include "config/ControlTypes.h"
 #include "config/DeviceCmdNameMntXmlInfo.h"
 #include "config/PageMntXmlInfo.h"
 #include "config/SaveCfg.h"
@@ -102,7 +101,7 @@ bool CSaveCfg::SaveFile(const std::filesystem::path& path) {
             records = std::move(*answer);
     std::vector<bool> marked(records.size(), false);
     pages.ForEachSetting([&](CCmdNameXmlInfo& setting) {
-        if (!HasValue(setting.ControlType))
+        if (!setting.ControlType.Row().HasValue())
             return;
         for (size_t i = 0; i < records.size(); ++i)
             if (records[i].name == setting.CommandName)

@@ -79,7 +79,6 @@ protected:
 
 class CGroupButtonControl : public CControlBase {
 public:
-    CGroupButtonControl() { m_height = 100; }
     bool Create() override;
     int Layout() override;
     bool AddToolTips() override;

@@ -16,7 +16,6 @@ namespace tovarin {
 
 class CGroupRadioControl : public CControlBase {
 public:
-    CGroupRadioControl() { m_height = 100; }
     bool Create() override;
     bool Show(bool visible) override;
     int Layout() override;
@@ -60,7 +59,6 @@ private:
 
 class CToggleButtonControl : public CControlBase {
 public:
-    CToggleButtonControl() { m_height = 32; }
     bool Create() override;
     int Layout() override;
     void ShowValue(int which) override;

@@ -57,6 +57,12 @@ public:
     void SetFocus() override;
     void MarkError() override;
     int Height() const override { return m_height; }
+    // The row height: the factory gives a control its keyword's height
+    // before Create, and Create may change it.
+    void SetHeight(int height) {
+        m_height = height;
+        m_bottom = m_top + height;
+    }
     void MoveTo(int y) override;
 
     const std::string& TypeName() const { return m_typeName; }
@@ -125,10 +131,6 @@ protected:
     void PlaceCaption(int x, int width, int widgetY, int widgetHeight);
     // Tells the page to place its rows again.
     void RelayoutPage();
-    void SetHeight(int height) {
-        m_height = height;
-        m_bottom = m_top + height;
-    }
 
     wxWindow* m_parent = nullptr;
     wxWeakRef<wxWindow> m_mainWindow;

@@ -1,6 +1,7 @@
 #include "controls/ui/CreateObject.h"
 
 #include "base/Singleton.h"
+#include "config/ControlKeywords.h"
 #include "controls/ui/ButtonControls.h"
 #include "controls/ui/ChoiceControls.h"
 #include "controls/ui/DateCodeControls.h"
@@ -9,6 +10,7 @@
 #include "controls/ui/ValueControls.h"
 
 #include <new>
+#include <string_view>
 
 namespace tovarin {
 namespace {
@@ -21,45 +23,44 @@ void Destroy(CControlBase* control) {
     delete control;
 }
 
-// The control keywords in the order they are registered. The embedded
-// tools (data formats, comparisons, settings barcodes, command center,
-// image capture, licence settings) get their classes with those tools;
-// until then their rows are plain controls.
-struct Registration {
-    const char* keyword;
+// How to make each class the keyword table names; a keyword's row says
+// which class it gets.
+struct ClassMaker {
+    std::string_view name;
     CCreateObject::CreateFunction create;
 };
-const Registration kRegistrations[] = {
-    {"CODEID", Make<CCodeIDControl>},
-    {"DATATIME", Make<CDateTimeControl>},
-    {"FILESELECT", Make<CFileSelectControl>},
-    {"GROUPNAME", Make<CGroupNameControl>},
-    {"RADIOGROUP", Make<CGroupRadioControl>},
-    {"MULFILESELECT", Make<CMulFileSelectControl>},
-    {"MULVALUE", Make<CMulValueControl>},
-    {"COMPAREDEFAULT", Make<CControlBase>},
-    {"COMPAREXML", Make<CControlBase>},
-    {"CREATEBARCODE", Make<CControlBase>},
-    {"COMMANDCENTER", Make<CControlBase>},
-    {"EDIT", Make<CEditControl>},
-    {"EDITCOMBOBOX", Make<CEditComboBoxControl>},
-    {"HEXEDIT", Make<CEdidHexControl>},
-    {"HEXEDITKEYBOARD", Make<CEdidHexKayboardControl>},
-    {"RANGEEDIT", Make<CEditRangeControl>},
-    {"EDIT_READONLY", Make<CEditReadOnlyControl>},
-    {"COMBOBOX", Make<CComboBoxControl>},
-    {"COMBOBOXCUSTOM", Make<CComboBoxCustomControl>},
-    {"BUTTON", Make<CButtonControl>},
-    {"BUTTONGETTEXT", Make<CButtonGetTextControl>},
-    {"DEFCMD", Make<CDefaultButtonControl>},
-    {"BUTTONGROUP", Make<CGroupButtonControl>},
-    {"MNUCMD", Make<CMnuCmdButtonControl>},
-    {"RADIO", Make<CToggleButtonControl>},
-    {"RADIO#", Make<CToggleButtonControl>},
-    {"DATAFORMAT", Make<CControlBase>},
-    {"LICENSECODE", Make<CControlBase>},
-    {"IMAGE", Make<CControlBase>},
+constexpr ClassMaker kClasses[] = {
+    {"CControlBase", Make<CControlBase>},
+    {"CButtonControl", Make<CButtonControl>},
+    {"CButtonGetTextControl", Make<CButtonGetTextControl>},
+    {"CCodeIDControl", Make<CCodeIDControl>},
+    {"CComboBoxControl", Make<CComboBoxControl>},
+    {"CComboBoxCustomControl", Make<CComboBoxCustomControl>},
+    {"CDateTimeControl", Make<CDateTimeControl>},
+    {"CDefaultButtonControl", Make<CDefaultButtonControl>},
+    {"CEdidHexControl", Make<CEdidHexControl>},
+    {"CEdidHexKayboardControl", Make<CEdidHexKayboardControl>},
+    {"CEditComboBoxControl", Make<CEditComboBoxControl>},
+    {"CEditControl", Make<CEditControl>},
+    {"CEditRangeControl", Make<CEditRangeControl>},
+    {"CEditReadOnlyControl", Make<CEditReadOnlyControl>},
+    {"CFileSelectControl", Make<CFileSelectControl>},
+    {"CGroupButtonControl", Make<CGroupButtonControl>},
+    {"CGroupNameControl", Make<CGroupNameControl>},
+    {"CGroupRadioControl", Make<CGroupRadioControl>},
+    {"CMnuCmdButtonControl", Make<CMnuCmdButtonControl>},
+    {"CMulFileSelectControl", Make<CMulFileSelectControl>},
+    {"CMulValueControl", Make<CMulValueControl>},
+    {"CToggleButtonControl", Make<CToggleButtonControl>},
 };
+
+// Null for a class this library does not have.
+CCreateObject::CreateFunction MakerOf(std::string_view className) {
+    for (const ClassMaker& maker : kClasses)
+        if (maker.name == className)
+            return maker.create;
+    return nullptr;
+}
 
 } // namespace
 
@@ -68,8 +69,8 @@ CCreateObject& CCreateObject::GetInstance() {
     // static initialiser per class would be dropped from a static library
     // by the linker).
     return Singleton<CCreateObject>::Instance([](CCreateObject& registry) {
-        for (const Registration& registration : kRegistrations)
-            registry.Register(registration.keyword, registration.create, Destroy);
+        for (const ControlKeyword& row : ControlKeywords())
+            registry.Register(std::string(row.keyword).c_str(), MakerOf(row.controlClass), Destroy);
     });
 }
 
@@ -117,8 +118,10 @@ std::unique_ptr<CControlBase> CControlMnt::CreateControl(const std::string& keyw
     std::unique_ptr<CControlBase> control(CCreateObject::GetInstance().Create(keyword.c_str()));
     if (!control)
         control.reset(new (std::nothrow) CControlBase());
-    if (control)
+    if (control) {
         control->SetTypeName(keyword);
+        control->SetHeight(ControlKeywordOf(keyword).rowHeight);
+    }
     return control;
 }
 

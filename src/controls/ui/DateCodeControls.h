@@ -13,7 +13,6 @@ namespace tovarin {
 
 class CDateTimeControl : public CControlBase {
 public:
-    CDateTimeControl() { m_height = 20; }
     bool Create() override;
     void ShowValue(int which) override;
     wxDatePickerCtrl* Picker() const { return dynamic_cast<wxDatePickerCtrl*>(GetMainWindow()); }
@@ -48,7 +47,6 @@ private:
 
 class CCodeIDControl : public CControlBase {
 public:
-    CCodeIDControl() { m_height = 200; }
     bool Create() override;
     int Layout() override;
     void ShowValue(int which) override;

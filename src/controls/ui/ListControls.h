@@ -58,7 +58,6 @@ private:
 
 class CMulValueControl : public CControlBase {
 public:
-    CMulValueControl() { m_height = 100; }
     bool Create() override;
     int Layout() override;
     void ShowValue(int which) override;

@@ -100,6 +100,13 @@ TEST(SettingRecord, DisplayTextOfChoices) {
         {"COMBOBOXCUSTOM", "Low:1600|Medium:2700|High:4000", "2700", "Medium"},
         {"COMBOBOXCUSTOM", "Low:1600|Medium:2700", "2000", "2000"},
         {"EDIT", "0:Off|1:On", "1", "1"},
+        // Every keyword whose list is value:label shows the label; a group
+        // of command buttons and a hex box show the value itself.
+        {"RADIO#", "0:Off|1:On", "1", "On"},
+        {"RADIOGROUP", "0:Manual|1:Auto", "1", "Auto"},
+        {"EDITCOMBOBOX", "0:Off|1:On", "0", "Off"},
+        {"BUTTONGROUP", "0:Off|1:On", "1", "1"},
+        {"HEXEDIT", "41:A", "41", "41"},
     };
     for (const auto& c : cases) {
         CCmdNameXmlInfo setting;

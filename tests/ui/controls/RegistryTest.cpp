@@ -2,11 +2,13 @@
 // three-column layout, tool tips, unknown keywords, the page broadcasts and
 // the group title's collapse and expand with the relayout of the page.
 #include "ControlsTestSupport.h"
-#include "config/ControlTypes.h"
+#include "config/ControlKeywords.h"
 #include "controls/ui/ChoiceControls.h"
 #include "controls/ui/CreateObject.h"
 #include "controls/ui/ValueControls.h"
 
+#include <cstdlib>
+#include <cxxabi.h>
 #include <wx/stattext.h>
 
 namespace tovarin::test {
@@ -76,6 +78,36 @@ TEST(ControlRegistry, IdentifiersRiseFrom1000AndSkipWxOwnIdentifiers) {
             << id << " would act as a stock button of a dialog";
         previous = id;
     }
+}
+
+// A control's class name, as the keyword table spells it.
+std::string ClassName(const CControlBase& control) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> demangled(
+        abi::__cxa_demangle(typeid(control).name(), nullptr, nullptr, &status), std::free);
+    std::string name = status == 0 ? demangled.get() : typeid(control).name();
+    const std::string space = "tovarin::";
+    return name.rfind(space, 0) == 0 ? name.substr(space.size()) : name;
+}
+
+TEST(ControlRegistry, MakesTheClassAndRowHeightEveryKeywordRowNames) {
+    CCreateObject& registry = CCreateObject::GetInstance();
+    std::vector<std::string> rows;
+    for (const ControlKeyword& row : ControlKeywords()) {
+        const std::string keyword(row.keyword);
+        SCOPED_TRACE(keyword);
+        rows.push_back(keyword);
+        std::unique_ptr<CControlBase> made(registry.Create(keyword.c_str()));
+        ASSERT_TRUE(made) << "the factory makes no " << row.controlClass;
+        EXPECT_EQ(ClassName(*made), row.controlClass);
+        auto control = CControlMnt::GetInstance().CreateControl(keyword);
+        ASSERT_TRUE(control);
+        EXPECT_EQ(ClassName(*control), row.controlClass);
+        EXPECT_EQ(control->Height(), row.rowHeight) << "the row the page reserves before Create";
+        EXPECT_EQ(control->TypeName(), keyword);
+    }
+    EXPECT_EQ(registry.Order(), rows)
+        << "every row is registered, in the table's order, and nothing else";
 }
 
 TEST(ControlKeywordClasses, ActionAndListTypesAreTheCoresOwn) {
