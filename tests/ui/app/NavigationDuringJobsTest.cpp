@@ -252,6 +252,32 @@ TEST_F(NavigationDuringJobs, EveryButtonDuringTheRefreshWaitsForIt) {
     }
 }
 
+// A scanner chosen from the list that the running refresh replaces: the
+// request points into the old list, so it is dropped rather than carried out
+// after the refresh; the new list stays, nothing is opened.
+TEST_F(NavigationDuringJobs, AScannerOfTheOldListAskedForDuringTheRefreshIsDropped) {
+    Plug(0);
+    OpenAndWatch();
+    window->RequestMode(Mode::Online, nullptr);
+    Pump();
+    ASSERT_TRUE(window->OnlinePage());
+    DeviceLink* old = window->OnlinePage()->SelectedLink();
+    ASSERT_TRUE(old);
+    window->SelectNavigationItem(NavItem::Main);
+    arrivals.clear();
+    Slow(kEnumerationSlowMs);
+    window->MainPage()->Press(CMainDlg::kOnline);
+    PostModeRequest(window->MainPage(), Mode::OnlineConfig, old);
+    Settle();
+    ASSERT_EQ(arrivals.size(), 2u);
+    EXPECT_EQ(arrivals[1].value, Mode::OnlineConfig);
+    EXPECT_TRUE(arrivals[1].insideJob);
+    EXPECT_EQ(window->ConfigurationPage(), nullptr);
+    EXPECT_FALSE(CZADaruVuzovuMnt::Instance().IsOpen());
+    EXPECT_TRUE(messages.empty()) << MessagesText();
+    ExpectOnlinePageAnswers();
+}
+
 // A mode change while a scanner's settings are read out: the read-out and
 // the configuration it opens finish first, then the change is carried out
 // and ends the configuration (the scanner is closed again).
