@@ -2,84 +2,18 @@
 
 #include "base/LanguageTable.h"
 #include "config/ConfigHistory.h"
-#include "config/DeviceCmdNameMntXmlInfo.h"
+#include "config/DeviceActions.h"
 #include "config/PageMntXmlInfo.h"
 #include "config/SaveCfg.h"
 #include "widgets/ui/MessageBox.h"
 #include "widgets/ui/WaitDlg.h"
 
 #include <algorithm>
-#include <strings.h>
 #include <wx/display.h>
 
 namespace tovarin {
 
-namespace DeviceAction {
-
-bool SendCommand(const std::string& name, const std::string& value, DeviceActionResult& result) {
-    CSaveCfg& state = CSaveCfg::GetInstance();
-    auto reply = state.QueryValue("@", name, value);
-    if (reply) {
-        result.reply = *reply;
-        return true;
-    }
-    const auto& refused = state.SendErrors();
-    if (refused.empty())
-        result.failed.push_back(name);
-    else
-        result.failed.insert(result.failed.end(), refused.begin(), refused.end());
-    return false;
-}
-
-bool ReadAllSettings(DeviceActionResult& result) {
-    auto records = CSaveCfg::GetInstance().SendQuery("@*", "");
-    if (!records) {
-        result.failed.push_back("*");
-        return false;
-    }
-    for (const ReplyRecord& record : *records)
-        result.values[record.name] = record.value;
-    return true;
-}
-
-void ReadDataFormats(DeviceActionResult& result) {
-    CSaveCfg& state = CSaveCfg::GetInstance();
-    if (!state.DataFormatSupported())
-        return;
-    if (auto answer = state.QueryValue("@", "DFMQCU", ""))
-        result.values[state.DfmsetSupported() ? "DFMSET" : "DFMADD"] = *answer;
-}
-
-std::string SaveErrorText(const std::vector<std::string>& failed) {
-    std::string text = LookupText("ID_SAVE_ERROR", "保存失败 \r\n");
-    for (const std::string& name : failed)
-        text += LookupText("ID_SAVE_ERROR_CMD", "命令") + " :[" + name + "] ";
-    return text;
-}
-
-} // namespace DeviceAction
-
-void ApplyReadValues(const std::map<std::string, std::string>& values) {
-    CSaveCfg& state = CSaveCfg::GetInstance();
-    for (const auto& [name, value] : values)
-        if (CDeviceCmdNameXmlInfo* entry = state.Commands().FindDeviceCommand(name))
-            entry->Value = value;
-    state.Pages().ForEachSetting([&](CCmdNameXmlInfo& setting) {
-        auto found = values.find(setting.CommandName);
-        if (found == values.end())
-            return;
-        setting.CurrentValue = setting.NewValue = setting.LoadedValue = found->second;
-        setting.NewValueText = setting.DisplayText(found->second);
-        ConfigHistory::Instance().RemoveEntry(setting);
-        setting.ShowValue(SettingControl::kCurrent);
-    });
-}
-
 namespace {
-
-bool SameName(const std::string& a, const char* b) {
-    return strcasecmp(a.c_str(), b) == 0;
-}
 
 // Runs a device job in the wait dialog over the page.
 bool RunJob(wxWindow* page, const std::function<bool()>& job) {
@@ -112,22 +46,7 @@ void CButtonControl::OnClick() {
         return;
     const std::string name = m_record->CommandName;
     DeviceActionResult result;
-    bool ok = RunJob(m_parent, [&] {
-        if (!DeviceAction::SendCommand(name, "", result))
-            return false;
-        if (SameName(name, "DFMCAL") || SameName(name, "DFMDEF"))
-            DeviceAction::ReadDataFormats(result);
-        if (SameName(name, "CIDDEF")) {
-            auto records = CSaveCfg::GetInstance().SendQuery("CID*", "");
-            if (!records) {
-                result.failed.push_back("CID*");
-                return false;
-            }
-            for (const ReplyRecord& record : *records)
-                result.values[record.name] = record.value;
-        }
-        return true;
-    });
+    bool ok = RunJob(m_parent, [&] { return DeviceAction::PressButton(name, result); });
     if (ok)
         ApplyReadValues(result.values);
     else
@@ -261,21 +180,7 @@ void CGroupButtonControl::Click(size_t i) {
     const std::string value = m_values[i];
     DeviceActionResult result;
     bool ok = RunJob(m_parent, [&] {
-        if (saveFirst && !state.SaveToDevice()) {
-            const auto& errors = state.SendErrors();
-            result.failed.assign(errors.begin(), errors.end());
-            if (result.failed.empty())
-                result.failed.push_back(name);
-            result.message = DeviceAction::SaveErrorText(result.failed);
-            return false;
-        }
-        if (!DeviceAction::SendCommand(name, value, result) ||
-            !DeviceAction::ReadAllSettings(result)) {
-            result.message = DeviceAction::SaveErrorText(result.failed);
-            return false;
-        }
-        DeviceAction::ReadDataFormats(result);
-        return true;
+        return DeviceAction::ChooseGroupValue(name, value, saveFirst, result, state);
     });
     if (!ok) {
         if (!result.message.empty())

@@ -1,42 +1,18 @@
 // The command buttons: BUTTON, MNUCMD, BUTTONGETTEXT, DEFCMD and the group
-// of command buttons BUTTONGROUP. Device actions run as wait-dialog jobs
-// through the settings state; the job never touches a widget, and the
-// values it read are applied on the ui thread after the dialog closed.
+// of command buttons BUTTONGROUP. Their device actions (config/DeviceActions)
+// run as wait-dialog jobs through the settings state; the job never touches
+// a widget, and the values it read are applied on the ui thread after the
+// dialog closed. Ui thread only.
 #pragma once
 
+#include "config/DeviceActions.h"
 #include "controls/ui/ControlBase.h"
 
-#include <map>
 #include <wx/button.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
 namespace tovarin {
-
-// What a device action read and why it failed; filled on the worker.
-struct DeviceActionResult {
-    std::map<std::string, std::string> values; // command name -> value read
-    std::vector<std::string> failed;           // commands that failed
-    std::string reply;                         // reply text of the command
-    std::string message;                       // message to show on failure
-};
-
-// The steps of the device actions, run on the wait dialog's worker.
-namespace DeviceAction {
-// Sends name + value; the reply value in result.reply. Failed names are
-// listed.
-bool SendCommand(const std::string& name, const std::string& value, DeviceActionResult& result);
-// "@*" into result.values.
-bool ReadAllSettings(DeviceActionResult& result);
-// "DFMQCU" under "DFMSET" or "DFMADD" when the scanner has data formats.
-void ReadDataFormats(DeviceActionResult& result);
-// The "ID_SAVE_ERROR" text naming every failed command.
-std::string SaveErrorText(const std::vector<std::string>& failed);
-} // namespace DeviceAction
-
-// On the ui thread: every setting named in values takes the value as its
-// current, new and loaded value and shows it again.
-void ApplyReadValues(const std::map<std::string, std::string>& values);
 
 class CButtonControl : public CControlBase {
 public:
