@@ -5,7 +5,6 @@
 // dialog closed. Ui thread only.
 #pragma once
 
-#include "config/DeviceActions.h"
 #include "controls/ui/ControlBase.h"
 
 #include <wx/button.h>
