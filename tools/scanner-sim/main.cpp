@@ -391,8 +391,9 @@ void RaiseDescriptorLimit() {
 
 int Simulator::Run() {
     RaiseDescriptorLimit();
-    if (!Setup())
-        return 1;
+    // The signals that stop the simulator are held from before the paths
+    // are printed: one sent as soon as they are read is then taken at the
+    // first wait, and the links and FIFOs are removed as after any other.
     sigset_t blocked;
     sigemptyset(&blocked);
     sigaddset(&blocked, SIGTERM);
@@ -406,6 +407,8 @@ int Simulator::Run() {
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGHUP, &action, nullptr);
     signal(SIGPIPE, SIG_IGN);
+    if (!Setup())
+        return 1;
 
     std::optional<Clock::time_point> end;
     if (m_options.exitAfter > 0)

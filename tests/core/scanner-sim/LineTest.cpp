@@ -5,6 +5,7 @@
 
 #include "support/TempFolder.h"
 
+#include <csignal>
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 #include <set>
@@ -308,6 +309,26 @@ TEST(LineTest, LinksAndExitAfter) {
     EXPECT_EQ(0, sim.WaitForExit(5s));
     struct stat info {};
     EXPECT_NE(0, lstat(first.c_str(), &info)) << "links are removed at the end";
+}
+
+// SIGTERM as soon as the paths have been read: the simulator ends as after
+// any stop (exit 0) and takes its links and FIFOs away. Repeated, since the
+// signal may come at any point of the start.
+TEST(LineTest, StopRightAfterTheStartCleansUp) {
+    TempFolder folder;
+    const std::string link = (folder / "ttySIM0").string();
+    for (int i = 0; i < 20; ++i) {
+        SimulatorProcess process;
+        ASSERT_TRUE(process.Start(SimExecutable(),
+                                  Ts100({"--link", link, "--control", (folder / "control").string(),
+                                         "--control-ack", (folder / "answers").string()})))
+            << process.Error();
+        ::kill(process.Pid(), SIGTERM);
+        ASSERT_EQ(0, process.WaitForExit(5s)) << "start " << i;
+        struct stat info {};
+        for (const char* name : {"ttySIM0", "control", "answers"})
+            ASSERT_NE(0, lstat((folder / name).c_str(), &info)) << name << ", start " << i;
+    }
 }
 
 TEST(LineTest, StartUpChoices) {
