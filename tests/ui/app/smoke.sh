@@ -22,7 +22,8 @@ HOME="$work" "$work/tovarin" --demo --online &
 pid=$!
 window=""
 for _ in $(seq 300); do
-  window=$(xdotool search --name '^Tovarin V' 2>/dev/null | head -n 1 || true)
+  # Only this process's window: other window tests may share the display.
+  window=$(xdotool search --all --pid "$pid" --name '^Tovarin V' 2>/dev/null | head -n 1 || true)
   [ -n "$window" ] && break
   kill -0 "$pid" 2>/dev/null || { echo "tovarin exited early"; exit 1; }
   sleep 0.1
@@ -68,7 +69,11 @@ grep -q '^signal: 11 ' "$dump" || { echo "dump lacks the signal"; cat "$dump"; e
 grep -q '^language: en$' "$dump" || { echo "dump lacks the language"; cat "$dump"; exit 1; }
 reporter=""
 for _ in $(seq 300); do
-  reporter=$(xdotool search --name '^Tovarin has stopped$' 2>/dev/null | head -n 1 || true)
+  reporter=""
+  for reporter_pid in $(pgrep -f "$work/TovarinCrashReporter" || true); do
+    reporter=$(xdotool search --all --pid "$reporter_pid" --name '^Tovarin has stopped$' 2>/dev/null | head -n 1 || true)
+    [ -n "$reporter" ] && break
+  done
   [ -n "$reporter" ] && break
   sleep 0.1
 done
