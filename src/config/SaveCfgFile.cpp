@@ -9,7 +9,9 @@
 #include "config/DeviceCmdNameMntXmlInfo.h"
 #include "config/PageMntXmlInfo.h"
 #include "config/SaveCfg.h"
+#include "device/DeviceText.h"
 
+#include <algorithm>
 #include <pugixml.hpp>
 #include <set>
 #include <sstream>
@@ -45,6 +47,68 @@ std::string TooLongMessage(const std::string& name, size_t length,
     text << LookupText("ID_CFGFILE_VALUE_TOO_LONG", "命令的值太长,未载入") << ": " << name << " ("
          << length << " > " << CSaveCfg::kMaxValueLength << ") " << path.string();
     return text.str();
+}
+
+// XML 1.0 cannot hold control characters other than tab, line feed and
+// carriage return, not even as references.
+bool XmlCannotHold(char ch) {
+    const auto c = static_cast<unsigned char>(ch);
+    return c < 0x20 && c != '\t' && c != '\n' && c != '\r';
+}
+
+// A value with a byte XML cannot hold is written with that byte as "\xNN"
+// (and a backslash as "\\") and marked Escaped="1"; any other value is
+// written as it is, so files of plain values keep their form.
+void AppendValue(pugi::xml_node command, const std::string& value) {
+    if (std::none_of(value.begin(), value.end(), XmlCannotHold)) {
+        command.append_attribute("Value") = value.c_str();
+        return;
+    }
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string escaped;
+    for (char ch : value) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (ch == '\\')
+            escaped += "\\\\";
+        else if (XmlCannotHold(ch))
+            escaped += std::string("\\x") + kHex[c >> 4] + kHex[c & 0x0F];
+        else
+            escaped += ch;
+    }
+    command.append_attribute("Value") = escaped.c_str();
+    command.append_attribute("Escaped") = "1";
+}
+
+int HexDigit(char ch) {
+    if (ch >= '0' && ch <= '9')
+        return ch - '0';
+    if (ch >= 'A' && ch <= 'F')
+        return ch - 'A' + 10;
+    if (ch >= 'a' && ch <= 'f')
+        return ch - 'a' + 10;
+    return -1;
+}
+
+// The value of a Command element, with the escapes of AppendValue undone.
+// A backslash that starts no escape is kept as it is.
+std::string ValueOf(pugi::xml_node command) {
+    std::string text = command.attribute("Value").value();
+    if (!command.attribute("Escaped").as_bool())
+        return text;
+    std::string value;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == '\\') {
+            value += '\\';
+            ++i;
+        } else if (text[i] == '\\' && i + 3 < text.size() && text[i + 1] == 'x' &&
+                   HexDigit(text[i + 2]) >= 0 && HexDigit(text[i + 3]) >= 0) {
+            value += static_cast<char>(HexDigit(text[i + 2]) * 16 + HexDigit(text[i + 3]));
+            i += 3;
+        } else {
+            value += text[i];
+        }
+    }
+    return value;
 }
 
 } // namespace
@@ -110,7 +174,7 @@ bool CSaveCfg::SaveFile(const std::filesystem::path& path) {
             return;
         pugi::xml_node command = root.append_child("Command");
         command.append_attribute("CommandName") = setting.CommandName.c_str();
-        command.append_attribute("Value") = setting.NewValue.c_str();
+        AppendValue(command, setting.NewValue);
     });
     for (size_t i = 0; i < records.size(); ++i) {
         if (marked[i] || records[i].name == "DFMSIN" ||
@@ -118,7 +182,7 @@ bool CSaveCfg::SaveFile(const std::filesystem::path& path) {
             continue;
         pugi::xml_node command = root.append_child("Command");
         command.append_attribute("CommandName") = records[i].name.c_str();
-        command.append_attribute("Value") = records[i].value.c_str();
+        AppendValue(command, records[i].value);
     }
     std::ostringstream text;
     document.save(text, " ", pugi::format_default, pugi::encoding_utf8);
@@ -163,7 +227,7 @@ bool CSaveCfg::LoadFile(const std::filesystem::path& path, bool checkModel) {
     std::string unsupported;
     for (pugi::xml_node command : root.children("Command")) {
         std::string name = command.attribute("CommandName").value();
-        std::string value = command.attribute("Value").value();
+        std::string value = ValueOf(command);
         // Online the scanner's own list decides; offline there is none, so
         // the model's definition file does (every name would count as
         // unsupported otherwise).
@@ -176,8 +240,9 @@ bool CSaveCfg::LoadFile(const std::filesystem::path& path, bool checkModel) {
         }
         if (name.empty() || m_loadedValues.count(name))
             continue;
-        if (value.size() > kMaxValueLength) {
-            m_fileMessages.push_back(TooLongMessage(name, value.size(), path));
+        // The limit counts the bytes the device gets.
+        if (const size_t length = ValueToDeviceBytes(value).size(); length > kMaxValueLength) {
+            m_fileMessages.push_back(TooLongMessage(name, length, path));
             continue;
         }
         m_loadedValues.emplace(name, value);
@@ -197,11 +262,12 @@ bool CSaveCfg::LoadCommandList(const std::filesystem::path& path) {
     m_commandList.clear();
     for (pugi::xml_node command : root.children("Command")) {
         std::string name = command.attribute("CommandName").value();
-        std::string value = command.attribute("Value").value();
+        std::string value = ValueOf(command);
         if (name.empty() || name == "DFMSIN" || name == "INTERF")
             continue;
-        if (value.size() > kMaxValueLength) {
-            m_fileMessages.push_back(TooLongMessage(name, value.size(), path));
+        // The limit counts the bytes the device gets.
+        if (const size_t length = ValueToDeviceBytes(value).size(); length > kMaxValueLength) {
+            m_fileMessages.push_back(TooLongMessage(name, length, path));
             continue;
         }
         m_commandList.push_back(name + value);

@@ -290,8 +290,10 @@ int CZADaruVuzovuMnt::WriteText(std::string_view text) {
     if (!handle)
         return 0;
     zvds_clean(handle, 0);
-    return zvds_write(handle, reinterpret_cast<const unsigned char*>(text.data()),
-                      static_cast<int>(text.size()));
+    // Values travel as the bytes they stand for (U+00NN is byte 0xNN).
+    const std::string bytes = ValueToDeviceBytes(text);
+    return zvds_write(handle, reinterpret_cast<const unsigned char*>(bytes.data()),
+                      static_cast<int>(bytes.size()));
 }
 
 void CZADaruVuzovuMnt::EnsureRoom() {
@@ -412,12 +414,14 @@ int CZADaruVuzovuMnt::ReadImageReply(bool sizeFlag, bool extraFlag) {
     });
 }
 
+// Every reply is read with the same mapping, one character per byte, so a
+// value keeps its bytes whatever else the reply holds.
 std::string CZADaruVuzovuMnt::ReplyToText() const {
-    return DeviceBytesToText(ReplyBytes());
+    return DeviceBytesToValue(ReplyBytes());
 }
 
 std::string CZADaruVuzovuMnt::ReplyToTextAuto() const {
-    return DeviceBytesToText(ReplyBytes());
+    return DeviceBytesToValue(ReplyBytes());
 }
 
 int CZADaruVuzovuMnt::LastError() const {

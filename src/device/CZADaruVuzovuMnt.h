@@ -72,8 +72,9 @@ public:
 
     // Discards pending input: 1, or 0 when no device is open.
     int ClearInput();
-    // Discards pending input and writes the text's bytes: the library's
-    // result, 0 when no device is open.
+    // Discards pending input and writes the bytes the text stands for (each
+    // character U+0000..U+00FF as its byte, higher ones as UTF-8): the
+    // library's result, 0 when no device is open.
     int WriteText(std::string_view text);
     int WriteText(const char* text, size_t length) {
         return WriteText(std::string_view(text, length));
@@ -93,8 +94,8 @@ public:
     size_t ReceivedLength() const { return m_receivedLength; }
     size_t ReceiveCapacity() const { return m_receive.size(); }
 
-    // The last reply as UTF-8 text: the bytes themselves when they are valid
-    // UTF-8, otherwise one character per byte (Latin-1), so no byte is lost.
+    // The last reply as program text, one character per byte (byte 0xNN is
+    // U+00NN) whatever the bytes are, so no byte is lost or reinterpreted.
     std::string ReplyToText() const;
     std::string ReplyToTextAuto() const;
 

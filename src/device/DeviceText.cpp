@@ -58,8 +58,46 @@ std::string Latin1ToUtf8(std::string_view bytes) {
     return text;
 }
 
-std::string DeviceBytesToText(std::string_view bytes) {
-    return IsValidUtf8(bytes) ? std::string(bytes) : Latin1ToUtf8(bytes);
+std::string DeviceBytesToValue(std::string_view bytes) {
+    return Latin1ToUtf8(bytes);
+}
+
+std::string ValueToDeviceBytes(std::string_view value) {
+    std::string bytes;
+    bytes.reserve(value.size());
+    size_t i = 0;
+    while (i < value.size()) {
+        const auto c = static_cast<uint8_t>(value[i]);
+        size_t length = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : 4;
+        if (c >= 0x80 && (i + length > value.size() || !IsValidUtf8(value.substr(i, length))))
+            length = 0; // a stray byte: kept as it is
+        if (length == 2 && c <= 0xC3) {
+            // U+0080..U+00FF: the one byte it stands for.
+            bytes += static_cast<char>(((c & 0x1F) << 6) | (value[i + 1] & 0x3F));
+            i += 2;
+        } else if (length == 0) {
+            bytes += value[i++];
+        } else {
+            bytes.append(value.substr(i, length));
+            i += length;
+        }
+    }
+    return bytes;
+}
+
+std::string ValueForDisplay(std::string_view value) {
+    std::string bytes = ValueToDeviceBytes(value);
+    return IsValidUtf8(bytes) ? bytes : std::string(value);
+}
+
+std::string TypedTextToValue(std::string_view text) {
+    return DeviceBytesToValue(text);
+}
+
+std::string ValueFromDisplay(std::string_view shown, std::string_view current) {
+    if (shown == ValueForDisplay(current))
+        return std::string(current);
+    return TypedTextToValue(shown);
 }
 
 } // namespace tovarin

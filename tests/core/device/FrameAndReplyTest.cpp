@@ -164,17 +164,55 @@ TEST(ExpectedImageLength, FromTheLengthField) {
     EXPECT_EQ(CZADaruVuzovuMnt::ExpectedImageLength(odd, false, false), 1U + 12 + 18);
 }
 
-TEST(DeviceText, Utf8KeptOtherBytesOnePerCharacter) {
-    EXPECT_EQ(DeviceBytesToText("abc"), "abc");
-    EXPECT_EQ(DeviceBytesToText("\xe6\x89\xab\xe6\x8f\x8f"), "\xe6\x89\xab\xe6\x8f\x8f");
-    // GBK bytes are not UTF-8: each byte becomes one character, none lost.
-    const std::string gbk = "\xc9\xa8\xc3\xe8";
-    EXPECT_EQ(DeviceBytesToText(gbk), "\xc3\x89\xc2\xa8\xc3\x83\xc3\xa8");
-    EXPECT_EQ(DeviceBytesToText(std::string("a\0b", 3)), std::string("a\0b", 3));
+TEST(DeviceText, EveryByteIsOneCharacterBothWays) {
+    // One mapping for every reply: valid UTF-8 bytes are not taken as text.
+    EXPECT_EQ(DeviceBytesToValue("abc"), "abc");
+    EXPECT_EQ(DeviceBytesToValue("\xc3\xa9"), "\xc3\x83\xc2\xa9");
+    EXPECT_EQ(DeviceBytesToValue("\xb0\xa1"), "\xc2\xb0\xc2\xa1");
+    EXPECT_EQ(DeviceBytesToValue(std::string("a\0b", 3)), std::string("a\0b", 3));
+    for (int b = 0; b < 256; ++b) {
+        const std::string byte(1, static_cast<char>(b));
+        EXPECT_EQ(ValueToDeviceBytes(DeviceBytesToValue(byte)), byte) << b;
+    }
+    std::string all;
+    for (int b = 0; b < 256; ++b)
+        all += static_cast<char>(b);
+    EXPECT_EQ(ValueToDeviceBytes(DeviceBytesToValue(all)), all);
+    EXPECT_TRUE(IsValidUtf8(DeviceBytesToValue(all)));
+
+    struct Case {
+        const char* value;
+        const char* bytes;
+    } cases[] = {
+        {"\xc3\xa9", "\xe9"},                         // U+00E9 is byte E9
+        {"\xe6\x89\xab", "\xe6\x89\xab"},             // above U+00FF: its UTF-8
+        {"\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80"},     // four bytes
+        {"\xc2\xb0\xe6\x89\xab", "\xb0\xe6\x89\xab"}, // both kinds in one value
+        {"\xff\xc3", "\xff\xc3"},                     // stray bytes go as they are
+        {"\xe6\x89", "\xe6\x89"},                     // cut short
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ValueToDeviceBytes(c.value), c.bytes) << c.value;
+
     EXPECT_FALSE(IsValidUtf8("\xc0\xaf"));        // overlong
     EXPECT_FALSE(IsValidUtf8("\xed\xa0\x80"));    // surrogate
     EXPECT_FALSE(IsValidUtf8("\xe6\x89"));        // cut short
     EXPECT_TRUE(IsValidUtf8("\xf0\x9f\x98\x80")); // four bytes
+}
+
+TEST(DeviceText, PeopleSeeUtf8AndUneditedValuesKeepTheirBytes) {
+    const std::string utf8 = DeviceBytesToValue("\xc3\xa9");      // read from a device
+    const std::string other = DeviceBytesToValue("\xb0\xa1");     // not UTF-8
+    const std::string mixed = DeviceBytesToValue("\xc3\xa9\xff"); // UTF-8 and a stray byte
+    EXPECT_EQ(ValueForDisplay(utf8), "\xc3\xa9") << "shown as the one character";
+    EXPECT_EQ(ValueForDisplay(other), other) << "shown byte by byte";
+    EXPECT_EQ(ValueForDisplay(mixed), mixed);
+    EXPECT_EQ(ValueForDisplay("COM1"), "COM1");
+    for (const std::string& value : {utf8, other, mixed, std::string("\xe6\x89\xab")})
+        EXPECT_EQ(ValueFromDisplay(ValueForDisplay(value), value), value) << "not edited";
+    // Typed text is its UTF-8 bytes: "é" typed goes as C3 A9.
+    EXPECT_EQ(ValueToDeviceBytes(ValueFromDisplay("\xc3\xa9", other)), "\xc3\xa9");
+    EXPECT_EQ(ValueToDeviceBytes(TypedTextToValue("\xc2\xb0x")), "\xc2\xb0x");
 }
 
 TEST(DeviceErrors, EveryCodeHasItsText) {
