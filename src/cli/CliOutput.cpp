@@ -20,8 +20,10 @@ void CliContext::Warn(const std::string& message) const {
 TextTable::TextTable(std::vector<std::string> headers) : m_headers(std::move(headers)) {}
 
 void TextTable::AddRow(std::vector<std::string> cells) {
+    // Tables are read by people: a value whose bytes are UTF-8 shows as that
+    // text; --json keeps one character per byte.
     for (std::string& cell : cells)
-        cell = VisibleControls(cell);
+        cell = VisibleControls(ValueForDisplay(cell));
     cells.resize(m_headers.size());
     m_rows.push_back(std::move(cells));
 }
@@ -79,8 +81,8 @@ Json NameValueJson(const std::vector<ReplyRecord>& records) {
 }
 
 void PrintJson(std::ostream& out, const Json& value) {
-    // Device text that is not UTF-8 was already widened byte by byte, so
-    // every string is valid UTF-8; replace stays as a guard.
+    // Device values hold one character per byte, so every string is valid
+    // UTF-8; replace stays as a guard.
     out << value.dump(2, ' ', false, Json::error_handler_t::replace) << '\n';
 }
 

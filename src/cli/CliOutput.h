@@ -1,6 +1,7 @@
 // Output helpers of the command-line tool: aligned text tables whose cells
-// show control characters as <CR>, <LF>..., reply statuses as words, and the
-// JSON forms of reply records. Plain functions, one thread.
+// show values whose bytes are UTF-8 as that text and control characters as
+// <CR>, <LF>..., reply statuses as words, and the JSON forms of reply records
+// (values one character per byte). Plain functions, one thread.
 #pragma once
 
 #include "device/ReplyRecord.h"

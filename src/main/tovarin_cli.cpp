@@ -5,6 +5,7 @@
 #include "base/ConfiguredPorts.h"
 #include "base/LanguageTable.h"
 #include "cli/CliCommands.h"
+#include "device/DeviceText.h"
 #include "device/zvds/SerialPorts.h"
 
 #include <CLI/CLI.hpp>
@@ -29,6 +30,15 @@ void AddPortOptions(CLI::App& command, PortRequest& request, bool required = tru
 
 void AddJsonFlag(CLI::App& command, bool& json) {
     command.add_flag("--json", json, "print machine-readable JSON instead of a table");
+}
+
+// Command-line words are typed text: their bytes go to the device as they
+// are ("é" typed is C3 A9), so they are held one character per byte.
+std::vector<std::string> TypedValues(const std::vector<std::string>& words) {
+    std::vector<std::string> values;
+    for (const std::string& word : words)
+        values.push_back(TypedTextToValue(word));
+    return values;
 }
 
 } // namespace
@@ -87,13 +97,13 @@ int main(int argc, char** argv) {
     set->add_option("COMMAND", items, "commands, each a six-character name and its value")
         ->required();
     AddJsonFlag(*set, json);
-    set->callback([&] { result = RunSet(context("set"), port, items); });
+    set->callback([&] { result = RunSet(context("set"), port, TypedValues(items)); });
 
     CLI::App* send = app.add_subcommand("send", "send one raw query and print the reply records");
     AddPortOptions(*send, port);
     send->add_option("TEXT", text, "the query, e.g. QRYSYS* or @232BAD*")->required();
     AddJsonFlag(*send, json);
-    send->callback([&] { result = RunSend(context("send"), port, text); });
+    send->callback([&] { result = RunSend(context("send"), port, TypedTextToValue(text)); });
 
     CLI::App* save = app.add_subcommand(
         "save", "write a configuration file from a model's definition file or from a scanner");

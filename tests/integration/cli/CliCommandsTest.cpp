@@ -177,6 +177,34 @@ TEST(CliDevice, SetGetAndSendAgainstTheScanner) {
     EXPECT_NE(refused.err.find("refused C39ENA"), std::string::npos) << refused.err;
 }
 
+TEST(CliDevice, ValuesAreTheirBytes) {
+    auto scanner = StartScanner("HS300DL");
+    ASSERT_TRUE(scanner->Started());
+    const std::string pty = scanner->Path();
+    // Typed words reach the scanner as their bytes; --json holds one
+    // character per byte; a table shows bytes that are UTF-8 as that text.
+    struct Case {
+        const char* what;
+        std::string typed, json, shown;
+    };
+    const Case cases[] = {
+        {"UTF-8", "\xC3\xA9x", "\xC3\x83\xC2\xA9x", "\xC3\xA9x"},
+        {"not UTF-8", "\xB0\xA1", "\xC2\xB0\xC2\xA1", "\xC2\xB0\xC2\xA1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CliRun set = RunCli({"set", "--port", pty, "USRNAM" + c.typed});
+        EXPECT_EQ(set.code, 0) << set.err;
+        EXPECT_EQ(RawValue(pty, "USRNAM"), c.typed);
+        CliRun json = RunCli({"get", "--port", pty, "--json", "USRNAM"});
+        ASSERT_EQ(json.code, 0) << json.err;
+        EXPECT_EQ(json.Json()[0]["value"], c.json);
+        CliRun text = RunCli({"get", "--port", pty, "USRNAM"});
+        EXPECT_NE(text.out.find("USRNAM  ACK     " + c.shown + "\n"), std::string::npos)
+            << text.out;
+    }
+}
+
 TEST(CliDevice, SetBatchesWithinTheFrameLimitAndChangesTheBaudRateLast) {
     // A paced line whose scanner ignores frames sent at another speed, as a
     // real serial line does.
