@@ -2,6 +2,7 @@
 
 #include "base/LanguageTable.h"
 #include "config/ValueLists.h"
+#include "device/DeviceText.h"
 
 #include <algorithm>
 #include <set>
@@ -217,10 +218,11 @@ void CControlBase::ShowValue(int which) {
     wxWindow* main = GetMainWindow();
     if (!value || !main)
         return;
+    // A person sees the value's bytes as UTF-8 text when they are UTF-8.
     if (auto* text = dynamic_cast<wxTextCtrl*>(main))
-        text->ChangeValue(Wx(*value));
+        text->ChangeValue(Wx(ValueForDisplay(*value)));
     else
-        main->SetLabel(Wx(*value));
+        main->SetLabel(Wx(ValueForDisplay(*value)));
 }
 
 bool CControlBase::Create() {

@@ -4,6 +4,7 @@
 #include "config/PageMntXmlInfo.h"
 #include "config/SaveCfg.h"
 #include "controls/ControlRules.h"
+#include "device/DeviceText.h"
 #include "widgets/ui/MessageBox.h"
 
 #include <algorithm>
@@ -40,6 +41,16 @@ public:
 private:
     CFocusEditCtrl* m_box;
 };
+
+// The value a text box stands for when it is left: text still as one of the
+// record's values was shown keeps that value's bytes (so bytes that are not
+// UTF-8 go back unchanged); typed text goes as its UTF-8 bytes.
+std::string EditedValue(const CCmdNameXmlInfo& record, const std::string& text) {
+    for (const std::string* known : {&record.NewValue, &record.CurrentValue, &record.DefaultValue})
+        if (text == ValueForDisplay(*known))
+            return *known;
+    return TypedTextToValue(text);
+}
 
 } // namespace
 
@@ -379,9 +390,11 @@ bool CEditControl::Create() {
     CreateCaption();
     auto* box = new CFocusEditCtrl(m_parent, static_cast<int>(TakeId()));
     SetMainWindow(box);
-    box->ChangeValue(Wx(m_record->NewValue));
-    box->onCommit = Guard(std::function<void(const std::string&)>(
-        [this](const std::string& text) { m_record->SetNewValue(text, text); }));
+    box->ChangeValue(Wx(ValueForDisplay(m_record->NewValue)));
+    box->onCommit = Guard(std::function<void(const std::string&)>([this](const std::string& text) {
+        const std::string value = EditedValue(*m_record, text);
+        m_record->SetNewValue(value, value);
+    }));
     CreateHelpLine(m_record->GetHelpText(true, 0));
     ApplyPageFont();
     return true;
@@ -391,8 +404,9 @@ bool CEditReadOnlyControl::Create() {
     if (!m_record)
         return false;
     CreateCaption();
-    auto* box = new wxTextCtrl(m_parent, static_cast<int>(TakeId()), Wx(m_record->NewValue),
-                               wxDefaultPosition, wxDefaultSize, wxTE_READONLY);
+    auto* box = new wxTextCtrl(m_parent, static_cast<int>(TakeId()),
+                               Wx(ValueForDisplay(m_record->NewValue)), wxDefaultPosition,
+                               wxDefaultSize, wxTE_READONLY);
     SetMainWindow(box);
     CreateHelpLine(m_record->GetHelpText(false, 0));
     ApplyPageFont();

@@ -10,6 +10,7 @@
 #include "controls/ControlRules.h"
 #include "controls/ui/DateCodeControls.h"
 #include "controls/ui/HexControls.h"
+#include "device/DeviceText.h"
 
 #include <wx/dateevt.h>
 #include <wx/stattext.h>
@@ -145,6 +146,44 @@ TEST_F(ValueControlsTest, EditBoxIsYellowWhileFocusedAndCommitsOnLeaving) {
     EXPECT_EQ(fixed->GetValue(), "2.4.7");
     KillFocus(fixed);
     EXPECT_FALSE(InHistory(readOnly));
+}
+
+TEST_F(ValueControlsTest, EditBoxesShowUtf8AndKeepTheBytesOfUneditedValues) {
+    struct Case {
+        const char* what;
+        std::string bytes; // as the device holds them
+        wxString shown;    // what the box shows
+        wxString typed;    // typed over it, or empty
+        std::string sent;  // the bytes NewValue stands for after leaving
+    };
+    const Case cases[] = {
+        {"UTF-8 shown decoded", "\xC3\xA9", wxString::FromUTF8("\xC3\xA9"), "", "\xC3\xA9"},
+        {"other bytes shown one by one", "\xB0\xA1", wxString::FromUTF8("\xC2\xB0\xC2\xA1"), "",
+         "\xB0\xA1"},
+        {"a stray byte beside UTF-8", "\xC3\xA9\xFF",
+         wxString::FromUTF8("\xC3\x83\xC2\xA9\xC3\xBF"), "", "\xC3\xA9\xFF"},
+        {"typed text as UTF-8", "\xB0\xA1", wxString::FromUTF8("\xC2\xB0\xC2\xA1"),
+         wxString::FromUTF8("\xC3\xA9"), "\xC3\xA9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto& edit = AddSetting("USRNAM", "EDIT", DeviceBytesToValue(c.bytes));
+        auto& readOnly = AddSetting("QRYFWV", "EDIT_READONLY", DeviceBytesToValue(c.bytes));
+        ShowPage(HandPage());
+        auto* box = ControlOf<CEditControl>(edit)->Box();
+        EXPECT_EQ(box->GetValue(), c.shown);
+        auto* fixed = dynamic_cast<wxTextCtrl*>(ControlOf<CControlBase>(readOnly)->GetMainWindow());
+        ASSERT_TRUE(fixed);
+        EXPECT_EQ(fixed->GetValue(), c.shown);
+        SetFocusEvent(box);
+        if (!c.typed.empty())
+            box->ChangeValue(c.typed);
+        KillFocus(box);
+        EXPECT_EQ(ValueToDeviceBytes(edit.NewValue), c.sent);
+        delete frame;
+        frame = nullptr;
+        HandPage().groups[0]->settings.clear();
+    }
 }
 
 TEST_F(ValueControlsTest, NumberBoxTypingZerosAndRange) {
