@@ -1,10 +1,14 @@
 // Serial transport: termios I/O on a non-blocking descriptor, an exclusive
-// flock so a port held by another program is refused (error 5), and an
+// flock so a port held by another program is refused (error 5; a port this
+// process holds through PortLock.h is taken under that hold's lock), and an
 // eventfd that wakes a waiting read when the connection is closed.
+#include "device/zvds/PortLock.h"
+#include "device/zvds/SerialLine.h"
 #include "device/zvds/Transport.h"
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -15,84 +19,6 @@
 namespace tovarin::zvds {
 
 namespace {
-
-bool BaudConstant(int baud, speed_t& speed) {
-    static const struct {
-        int baud;
-        speed_t speed;
-    } kRates[] = {{1200, B1200},     {2400, B2400},     {4800, B4800},    {9600, B9600},
-                  {19200, B19200},   {38400, B38400},   {57600, B57600},  {115200, B115200},
-                  {230400, B230400}, {460800, B460800}, {921600, B921600}};
-    for (const auto& rate : kRates) {
-        if (rate.baud == baud) {
-            speed = rate.speed;
-            return true;
-        }
-    }
-    return false;
-}
-
-// Raw 8-bit I/O with the record's line settings; false for values a port
-// cannot take.
-bool MakeTermios(const termios& base, const zvds_serial_settings& settings, termios& out) {
-    speed_t speed;
-    if (!BaudConstant(settings.baudRate, speed))
-        return false;
-    out = base;
-    cfmakeraw(&out);
-    cfsetispeed(&out, speed);
-    cfsetospeed(&out, speed);
-    out.c_cflag &= ~(CSIZE | CSTOPB | PARENB | PARODD | CMSPAR | CRTSCTS);
-    out.c_cflag |= CLOCAL | CREAD;
-    switch (settings.dataBits) {
-    case 5:
-        out.c_cflag |= CS5;
-        break;
-    case 6:
-        out.c_cflag |= CS6;
-        break;
-    case 7:
-        out.c_cflag |= CS7;
-        break;
-    case 8:
-        out.c_cflag |= CS8;
-        break;
-    default:
-        return false;
-    }
-    switch (settings.stopBits) {
-    case 0:
-        break;
-    case 1: // 1.5 stop bits: the line uses 2, as Linux UARTs do for 5-bit words
-    case 2:
-        out.c_cflag |= CSTOPB;
-        break;
-    default:
-        return false;
-    }
-    switch (settings.parity) {
-    case 0:
-        break;
-    case 1:
-        out.c_cflag |= PARENB | PARODD;
-        break;
-    case 2:
-        out.c_cflag |= PARENB;
-        break;
-    case 3:
-        out.c_cflag |= PARENB | PARODD | CMSPAR;
-        break;
-    case 4:
-        out.c_cflag |= PARENB | CMSPAR;
-        break;
-    default:
-        return false;
-    }
-    out.c_iflag &= ~(IXON | IXOFF | IXANY);
-    out.c_cc[VMIN] = 1; // with O_NONBLOCK: EAGAIN when empty, 0 only at hang-up
-    out.c_cc[VTIME] = 0;
-    return true;
-}
 
 int OpenErrorCode(int err) {
     switch (err) {
@@ -185,21 +111,9 @@ public:
     void DiscardInput() override { tcflush(m_fd, TCIFLUSH); }
 
     bool ApplySerial(const zvds_serial_settings& settings) override {
-        termios current;
-        if (tcgetattr(m_fd, &current) != 0)
-            return false;
-        termios wanted;
-        if (!MakeTermios(current, settings, wanted))
-            return false;
-        if (tcsetattr(m_fd, TCSANOW, &wanted) != 0)
-            return false;
         // A driver may quietly keep what it cannot do (a pseudo-terminal
         // stays at 8 bits without parity): report what the port really took.
-        termios taken;
-        const tcflag_t lineBits = CSIZE | CSTOPB | PARENB | PARODD | CMSPAR;
-        return tcgetattr(m_fd, &taken) == 0 &&
-               (taken.c_cflag & lineBits) == (wanted.c_cflag & lineBits) &&
-               cfgetospeed(&taken) == cfgetospeed(&wanted);
+        return ApplyLineSettings(m_fd, settings, true).empty();
     }
 
     void Wake() override {
@@ -217,21 +131,31 @@ private:
 
 std::unique_ptr<Transport> OpenSerial(const std::string& path, const zvds_serial_settings& settings,
                                       int32_t& error) {
+    SetLastSerialOpenProblem({});
     int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         error = OpenErrorCode(errno);
         return nullptr;
     }
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    // While this process holds the port (PortLock.h) the hold's lock covers
+    // this descriptor too; a second flock of our own would refuse it.
+    if (!PortHeldHere(path) && flock(fd, LOCK_EX | LOCK_NB) != 0) {
         error = OpenErrorCode(errno == EWOULDBLOCK ? EBUSY : errno);
         close(fd);
         return nullptr;
     }
     termios original;
-    termios wanted;
-    if (tcgetattr(fd, &original) != 0 || !MakeTermios(original, settings, wanted) ||
-        tcsetattr(fd, TCSANOW, &wanted) != 0) {
+    if (tcgetattr(fd, &original) != 0) {
+        SetLastSerialOpenProblem("not a serial port (" + std::string(std::strerror(errno)) + ")");
         error = ZVDS_ERROR_INVALID_PARAMS;
+        close(fd);
+        return nullptr;
+    }
+    // The speed must hold; the data format is what the driver makes of it.
+    if (std::string problem = ApplyLineSettings(fd, settings, false); !problem.empty()) {
+        SetLastSerialOpenProblem(problem);
+        error = ZVDS_ERROR_INVALID_PARAMS;
+        tcsetattr(fd, TCSANOW, &original);
         close(fd);
         return nullptr;
     }

@@ -5,6 +5,7 @@
 // docs/device-transport.md. Blocking calls run in 50 ms slices so that a
 // close from another thread ends a read promptly.
 #include "device/zvds/Transport.h"
+#include "device/zvds/UsbFraming.h"
 
 #include <algorithm>
 #include <atomic>
@@ -24,10 +25,6 @@ namespace tovarin::zvds {
 namespace {
 
 constexpr unsigned short kHidPosUsagePage = 0x8C;
-constexpr uint8_t kHidInputReport = 0x02;
-constexpr uint8_t kHidOutputReport = 0x04;
-constexpr int kHidReportSize = 64; // report id, length byte, 62 payload bytes
-constexpr int kHidPayload = kHidReportSize - 2;
 constexpr int kSliceMs = 50;
 constexpr int kDiscardLimit = 1024; // reports or transfers dropped by one clean
 
@@ -63,28 +60,6 @@ libusb_context* UsbContext() {
     return context;
 }
 
-// Leftover payload from a report or transfer larger than the caller's buffer.
-class PendingBytes {
-public:
-    int Take(uint8_t* buffer, int capacity) {
-        int n = std::min(capacity, static_cast<int>(m_bytes.size() - m_pos));
-        std::memcpy(buffer, m_bytes.data() + m_pos, static_cast<size_t>(n));
-        m_pos += static_cast<size_t>(n);
-        if (m_pos == m_bytes.size()) {
-            m_bytes.clear();
-            m_pos = 0;
-        }
-        return n;
-    }
-    bool Empty() const { return m_bytes.empty(); }
-    void Put(const uint8_t* bytes, int count) { m_bytes.assign(bytes, bytes + count), m_pos = 0; }
-    void Clear() { m_bytes.clear(), m_pos = 0; }
-
-private:
-    std::vector<uint8_t> m_bytes;
-    size_t m_pos = 0;
-};
-
 class HidTransport final : public Transport {
 public:
     explicit HidTransport(hid_device* device) : m_device(device) {}
@@ -104,12 +79,10 @@ public:
                 error = ZVDS_ERROR_COMMUNICATION;
                 return kFailed;
             }
-            if (got >= 2 && report[0] == kHidInputReport) {
-                int length = std::min<int>(report[1], got - 2);
-                if (length > 0) {
-                    m_pending.Put(report + 2, length);
-                    return m_pending.Take(buffer, capacity);
-                }
+            const int length = HidInputPayload(report, got);
+            if (length > 0) {
+                m_pending.Put(report + 2, length);
+                return m_pending.Take(buffer, capacity);
             }
             if (MsLeft(deadline) == 0)
                 return 0;
@@ -117,17 +90,11 @@ public:
     }
 
     bool Write(const uint8_t* bytes, int count, int32_t& error) override {
-        for (int done = 0; done < count;) {
-            uint8_t report[kHidReportSize] = {};
-            int n = std::min(kHidPayload, count - done);
-            report[0] = kHidOutputReport;
-            report[1] = static_cast<uint8_t>(n);
-            std::memcpy(report + 2, bytes + done, static_cast<size_t>(n));
-            if (hid_write(m_device, report, sizeof report) < 0) {
+        for (const HidReport& report : HidOutputReports(bytes, count)) {
+            if (hid_write(m_device, report.data(), report.size()) < 0) {
                 error = ZVDS_ERROR_COMMUNICATION;
                 return false;
             }
-            done += n;
         }
         return true;
     }

@@ -4,6 +4,8 @@
 // the port is really closed when zvds_close returns.
 #include "device/zvds/zvds.h"
 
+#include "device/zvds/PortLock.h"
+#include "device/zvds/SerialLine.h"
 #include "device/zvds/SerialPorts.h"
 #include "device/zvds/Transport.h"
 
@@ -368,6 +370,37 @@ int zvds_serial_port_path(int port, char* buffer, int capacity) {
 
 int zvds_serial_port_number(const char* path) {
     return path && *path ? SerialPortNumber(path) : 0;
+}
+
+int zvds_hold_serial_port(int port, int32_t* error, int32_t* holderPid) {
+    SetError(holderPid, 0);
+    const std::string path = SerialPortPath(port);
+    if (path.empty()) {
+        SetError(error, ZVDS_ERROR_NOT_EXIST);
+        return 0;
+    }
+    int32_t code = ZVDS_ERROR_NONE;
+    int32_t holder = 0;
+    const bool held = HoldPort(path, code, holder);
+    SetError(error, code);
+    SetError(holderPid, holder);
+    return held ? 1 : 0;
+}
+
+int zvds_release_serial_port(int port) {
+    const std::string path = SerialPortPath(port);
+    if (path.empty())
+        return 0;
+    ReleasePort(path);
+    return 1;
+}
+
+int zvds_last_open_text(char* buffer, int capacity) {
+    const std::string text = LastSerialOpenProblem();
+    if (text.empty() || !buffer || capacity <= static_cast<int>(text.size()))
+        return 0;
+    std::memcpy(buffer, text.c_str(), text.size() + 1);
+    return static_cast<int>(text.size());
 }
 
 } // extern "C"

@@ -159,6 +159,19 @@ int zvds_serial_port_path(int port, char* buffer, int capacity);
 // The number of a port path (given one on first sight), 0 for an empty path.
 // Lets a caller open a port it knows by path.
 int zvds_serial_port_number(const char* path);
+// Holds a serial port for the length of a command: opens it and takes its
+// lock, so that the opens and closes of the command's handles never leave
+// it free for another program. Opens of this process share the hold's
+// lock. Holds nest; each needs a release. Returns 1, or 0 with the error:
+// 5 with *holderPid the PID of the program that has the port (-1 when it
+// cannot be found) when it is in use, 5 with *holderPid 0 when the port may
+// not be opened, 2 when it does not exist, 8 when it is not a terminal.
+int zvds_hold_serial_port(int port, int32_t* error, int32_t* holderPid);
+int zvds_release_serial_port(int port);
+// Why the last serial open on the calling thread failed, in words (e.g.
+// "the port refused 14400 baud 8N1 (Invalid argument)"); the text length,
+// 0 when there is nothing to say.
+int zvds_last_open_text(char* buffer, int capacity);
 
 #ifdef __cplusplus
 }
