@@ -94,6 +94,32 @@ std::string SerialPortPath(int number) {
     return zvds_serial_port_path(number, path, sizeof path) > 0 ? std::string(path) : std::string();
 }
 
+std::string HoldFailureText(int32_t error, int32_t holderPid) {
+    if (error == ZVDS_ERROR_ACCESS_DENIED && holderPid != 0)
+        return "port in use by another program" +
+               (holderPid > 0 ? " (PID " + std::to_string(holderPid) + ")" : std::string());
+    if (error == ZVDS_ERROR_INVALID_PARAMS)
+        return "not a serial port (it has no line settings)";
+    return CZADaruVuzovuMnt::ErrorText(error != 0 ? error : ZVDS_ERROR_UNKNOWN);
+}
+
+CliConnection::~CliConnection() {
+    if (m_heldPort != 0) {
+        m_manager.CloseDevice(0); // the port's last descriptor goes with the hold
+        zvds_release_serial_port(m_heldPort);
+    }
+}
+
+std::string CliConnection::OpenFailure() {
+    std::string reason = m_manager.LastErrorText();
+    if (m_link && m_link->kind == DeviceLink::kSerial) {
+        char text[512] = {};
+        if (zvds_last_open_text(text, sizeof text) > 0)
+            reason = text;
+    }
+    return "cannot open port " + m_portText + ": " + reason;
+}
+
 int CliConnection::Open(const PortRequest& request, std::string& message) {
     const std::string& port = request.port;
     if (port.empty()) {
@@ -161,24 +187,19 @@ int CliConnection::ResolveSerial(const PortRequest& request, int number, const s
     } else if (!request.format.empty()) {
         message = "--format needs --baud (detection tries 8N1 at the usual baud rates)";
         return kExitUsage;
-    } else {
-        // Open once first, so that a port that cannot be opened at all is
-        // reported as such rather than as a silent one.
-        zvds_serial_settings probe = record;
-        probe.baudRate = 115200;
-        probe.dataBits = 8;
-        zvds_handle handle = zvds_create();
-        int32_t error = 0;
-        const bool opened = handle != 0 && zvds_open_com(handle, &probe, &error);
-        if (handle != 0) {
-            zvds_close(handle);
-            zvds_destory(handle);
-        }
-        if (!opened) {
-            message = "cannot open port " + m_portText + ": " +
-                      CZADaruVuzovuMnt::ErrorText(error != 0 ? error : ZVDS_ERROR_UNKNOWN);
-            return kExitUnusable;
-        }
+    }
+    // Hold the port before anything opens it: detection, the manager's open
+    // and any re-open of the command then all run under one lock, and a port
+    // that cannot be opened at all is reported as such rather than as a
+    // silent one.
+    int32_t error = 0;
+    int32_t holder = 0;
+    if (!zvds_hold_serial_port(number, &error, &holder)) {
+        message = "cannot open port " + m_portText + ": " + HoldFailureText(error, holder);
+        return kExitUnusable;
+    }
+    m_heldPort = number;
+    if (request.baud == 0) {
         zvds_detect_serial_settings(&record, 1, kDetectTimeoutMs);
         if (record.baudRate == 0) {
             message = "no scanner answered on " + m_portText +
@@ -188,7 +209,7 @@ int CliConnection::ResolveSerial(const PortRequest& request, int number, const s
     }
     m_link = &m_manager.AddDevice(std::move(link));
     if (!m_manager.OpenDevice(*m_link)) {
-        message = "cannot open port " + m_portText + ": " + m_manager.LastErrorText();
+        message = OpenFailure();
         return kExitUnusable;
     }
     return kExitOk;

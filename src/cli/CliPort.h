@@ -38,11 +38,22 @@ std::string UsbKindName(int32_t kind);
 // The device path of a serial port number, empty when unknown.
 std::string SerialPortPath(int number);
 
+// Why a port could not be held: "port in use by another program (PID n)"
+// when another program has it (the PID when it can be found), else the
+// library's error text.
+std::string HoldFailureText(int32_t error, int32_t holderPid);
+
 // A port opened through a data-stream manager of the caller's; the link
 // stays in the manager's list and is its current device once Open succeeded.
+// A serial port is held (and locked) from Open until the connection ends,
+// across every open and close the command makes, so another program can
+// never take it half-way.
 class CliConnection {
 public:
     explicit CliConnection(CZADaruVuzovuMnt& manager) : m_manager(manager) {}
+    ~CliConnection(); // closes the device and ends the hold
+    CliConnection(const CliConnection&) = delete;
+    CliConnection& operator=(const CliConnection&) = delete;
 
     // Resolves the port, detects or applies the serial settings and opens
     // it. kExitOk, or an exit code with `message` naming the port.
@@ -60,8 +71,11 @@ private:
                       std::string& message);
     int ResolveUsb(const std::string& index, std::string& message);
 
+    std::string OpenFailure();
+
     CZADaruVuzovuMnt& m_manager;
     DeviceLink* m_link = nullptr;
+    int m_heldPort = 0; // the serial port number held, 0 for none
     std::string m_portText;
 };
 
