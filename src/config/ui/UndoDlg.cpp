@@ -3,6 +3,7 @@
 #include "base/LanguageTable.h"
 #include "config/CmdNameXmlInfo.h"
 #include "config/PageMntXmlInfo.h"
+#include "device/DeviceText.h"
 #include "widgets/ui/PageLook.h"
 #include "widgets/ui/ProgramFontSet.h"
 
@@ -93,12 +94,9 @@ void CUndoListBox::OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const {
     dc.DrawText(wxString::FromUTF8(setting.Caption()), left.x + 4,
                 left.y + (left.height - dc.GetCharHeight()) / 2);
     dc.DestroyClippingRegion();
-    // Drawing only reads the record: a value without its text shows itself.
-    const std::string& value =
-        setting.NewValueText.empty() ? setting.NewValue : setting.NewValueText;
     dc.SetTextForeground(*wxRED);
     dc.SetClippingRegion(right.Deflate(4, 0));
-    dc.DrawText(wxString::FromUTF8(value), right.x + 4,
+    dc.DrawText(wxString::FromUTF8(ValueText(setting)), right.x + 4,
                 right.y + (right.height - dc.GetCharHeight()) / 2);
     dc.DestroyClippingRegion();
 }
@@ -139,6 +137,11 @@ void CUndoListBox::UndoSelected() {
     if (m_undo)
         m_undo->Hide();
     Refresh();
+}
+
+std::string CUndoListBox::ValueText(const CCmdNameXmlInfo& setting) {
+    // Drawing only reads the record: a value without its text shows itself.
+    return ValueForDisplay(setting.NewValueText.empty() ? setting.NewValue : setting.NewValueText);
 }
 
 std::string CUndoListBox::PageOf(const CCmdNameXmlInfo& setting) {

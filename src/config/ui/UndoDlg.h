@@ -35,6 +35,9 @@ public:
     // Where the setting of an entry lives: its page, else the first page
     // holding a setting of that command name.
     static std::string PageOf(const CCmdNameXmlInfo& setting);
+    // What a row shows as the new value: its text, else the value itself,
+    // with bytes that are UTF-8 shown as that text.
+    static std::string ValueText(const CCmdNameXmlInfo& setting);
     void Activate(int index);
 
 protected:

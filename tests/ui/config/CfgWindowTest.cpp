@@ -14,6 +14,7 @@
 #include "config/ui/CmdSearchDlg.h"
 #include "config/ui/DeviceThumbDlg.h"
 #include "config/ui/UndoDlg.h"
+#include "device/DeviceText.h"
 
 #include <fstream>
 #include <sstream>
@@ -302,6 +303,23 @@ TEST_F(CfgWindowTest, DrawingTheHistoryLeavesTheRecordsAsTheyAre) {
     EXPECT_EQ(volume.NewValue, value);
     EXPECT_EQ(volume.NewValueText, "");
     history->Destroy();
+}
+
+TEST(UndoListBox, RowsShowValueBytesThatAreUtf8AsText) {
+    struct Case {
+        std::string value, text, shown;
+    };
+    const Case cases[] = {
+        {DeviceBytesToValue("\xC3\xA9"), "", "\xC3\xA9"},
+        {DeviceBytesToValue("\xB0\xA1"), "", "\xC2\xB0\xC2\xA1"},
+        {"1", "Low", "Low"},
+    };
+    for (const Case& c : cases) {
+        CCmdNameXmlInfo setting;
+        setting.NewValue = c.value;
+        setting.NewValueText = c.text;
+        EXPECT_EQ(CUndoListBox::ValueText(setting), c.shown) << c.shown;
+    }
 }
 
 TEST_F(CfgWindowTest, MessageAndCommandSearchBringUpThePageOfASetting) {
