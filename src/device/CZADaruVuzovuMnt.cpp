@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <new>
 #include <thread>
 
 namespace tovarin {
@@ -289,18 +290,80 @@ int CZADaruVuzovuMnt::WriteText(std::string_view text) {
     const zvds_handle handle = CurrentHandle();
     if (!handle)
         return 0;
+    DropLateReplies(handle);
     zvds_clean(handle, 0);
     // Values travel as the bytes they stand for (U+00NN is byte 0xNN).
     const std::string bytes = ValueToDeviceBytes(text);
-    return zvds_write(handle, reinterpret_cast<const unsigned char*>(bytes.data()),
-                      static_cast<int>(bytes.size()));
+    const int written = zvds_write(handle, reinterpret_cast<const unsigned char*>(bytes.data()),
+                                   static_cast<int>(bytes.size()));
+    NoteWritten(handle, written);
+    return written;
 }
 
-void CZADaruVuzovuMnt::EnsureRoom() {
+int CZADaruVuzovuMnt::ResendText(std::string_view text) {
+    m_resending = true;
+    const int written = WriteText(text);
+    m_resending = false;
+    return written;
+}
+
+int CZADaruVuzovuMnt::LateReplyWait() const {
+    return m_lateReplyWaitMs > 0 ? m_lateReplyWaitMs : kLateReplyTimeouts * ReadTimeout();
+}
+
+void CZADaruVuzovuMnt::NoteWritten(zvds_handle handle, int result) {
+    if (result <= 0)
+        return;
+    if (m_unansweredHandle != handle)
+        m_unanswered = 0;
+    m_unansweredHandle = handle;
+    ++m_unanswered;
+    m_lateReplyDeadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(LateReplyWait());
+}
+
+void CZADaruVuzovuMnt::DropLateReplies(zvds_handle handle) {
+    if (m_unansweredHandle != handle) {
+        m_unanswered = 0; // another opening: what it owed was dropped at the open
+        m_unansweredHandle = handle;
+    }
+    if (m_resending)
+        return; // the reply owed to the first sending answers the resend too
+    // A reply counts as one frame end (";" ETX); the read stops at each.
+    unsigned char chunk[4096];
+    unsigned char last = 0;
+    while (m_unanswered > 0 && !AbortRequested()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              m_lateReplyDeadline - std::chrono::steady_clock::now())
+                              .count();
+        if (left <= 0)
+            break;
+        int32_t error = 0;
+        const int got = zvds_read_until(handle, chunk, sizeof chunk, static_cast<int>(left),
+                                        ZVDS_READ_AVAILABLE, kTerminator, 2, &error);
+        if (got <= 0)
+            break;
+        const bool ended = got >= 2 ? chunk[got - 2] == ';' && chunk[got - 1] == 0x03
+                                    : last == ';' && chunk[0] == 0x03;
+        last = chunk[got - 1];
+        if (ended) {
+            --m_unanswered;
+            DeviceDebugMessage("=== 丢弃迟到的回复");
+        }
+    }
+    m_unanswered = 0;
+}
+
+bool CZADaruVuzovuMnt::EnsureRoom(size_t& want) {
+    if (m_receivedLength >= m_replySizeLimit)
+        return false;
+    want = std::min<size_t>(kReadChunk, m_replySizeLimit - m_receivedLength);
     // Each read appends at the end; the buffer doubles only when less than
-    // one read's worth of room is left.
-    while (m_receivedLength + kReadChunk > m_receive.size())
-        m_receive.resize(m_receive.size() * 2);
+    // one read's worth of room is left, and never beyond the size limit.
+    const size_t cap = std::max(m_replySizeLimit, kInitialReceiveCapacity);
+    while (m_receivedLength + want > m_receive.size())
+        m_receive.resize(std::max(m_receivedLength + want, std::min(m_receive.size() * 2, cap)));
+    return true;
 }
 
 bool CZADaruVuzovuMnt::ReplyComplete(std::string_view bytes) {
@@ -314,9 +377,12 @@ bool CZADaruVuzovuMnt::ReplyComplete(std::string_view bytes) {
 
 CZADaruVuzovuMnt::ReadStep CZADaruVuzovuMnt::ReadMore(zvds_handle handle, DeviceLink* link,
                                                       int timeoutMs, int32_t& error) {
-    EnsureRoom();
-    const int got = zvds_read_until(handle, m_receive.data() + m_receivedLength, kReadChunk,
-                                    timeoutMs, ZVDS_READ_AVAILABLE, kTerminator, 2, &error);
+    size_t want = 0;
+    if (!EnsureRoom(want))
+        return ReadStep::Full;
+    const int got =
+        zvds_read_until(handle, m_receive.data() + m_receivedLength, static_cast<int>(want),
+                        timeoutMs, ZVDS_READ_AVAILABLE, kTerminator, 2, &error);
     StoreError(link, error);
     if (AbortRequested()) {
         m_receivedLength = 0;
@@ -331,28 +397,51 @@ CZADaruVuzovuMnt::ReadStep CZADaruVuzovuMnt::ReadMore(zvds_handle handle, Device
 template <class Judge>
 int CZADaruVuzovuMnt::CollectReply(int readTimeoutMs, int limitMs, Judge judge) {
     m_receivedLength = 0;
+    m_readFailure.clear();
     DeviceLink* link = nullptr;
     const zvds_handle handle = CurrentHandle(&link);
     if (!handle)
         return 0;
+    const std::string port = link ? link->PortText() : std::string("the device");
     const auto start = std::chrono::steady_clock::now();
-    for (;;) {
-        int32_t error = 0;
-        const ReadStep step = ReadMore(handle, link, readTimeoutMs, error);
-        if (step == ReadStep::Aborted)
-            return 0;
-        if (step == ReadStep::Nothing)
-            break;
-        const ReplyState state = judge(ReplyBytes());
-        if (state == ReplyState::Complete)
-            break;
-        if (error != 0)
-            break; // the port failed after these bytes
-        if (state == ReplyState::Unsized &&
-            std::chrono::steady_clock::now() - start > std::chrono::milliseconds(limitMs))
-            break;
+    bool complete = false;
+    try {
+        for (;;) {
+            int32_t error = 0;
+            const ReadStep step = ReadMore(handle, link, readTimeoutMs, error);
+            if (step == ReadStep::Aborted)
+                return 0;
+            if (step == ReadStep::Full) {
+                m_readFailure = "reply from " + port + " exceeds " +
+                                std::to_string(m_replySizeLimit) + " bytes; cut off";
+                break;
+            }
+            if (step == ReadStep::Nothing)
+                break;
+            const ReplyState state = judge(ReplyBytes());
+            if (state == ReplyState::Complete) {
+                complete = true;
+                break;
+            }
+            if (error != 0)
+                break; // the port failed after these bytes
+            if (state == ReplyState::Unsized &&
+                std::chrono::steady_clock::now() - start > std::chrono::milliseconds(limitMs))
+                break;
+        }
+    } catch (const std::bad_alloc&) {
+        m_readFailure = "out of memory reading the reply from " + port + " after " +
+                        std::to_string(m_receivedLength) + " bytes";
+        m_receivedLength = 0;
+        m_receive.clear();
+        m_receive.shrink_to_fit();
     }
-    return m_receivedLength > 0 ? 1 : 0;
+    // A reply that came to its end, even one the read had to wait out
+    // (no ";" before ETX), is no longer owed.
+    if (m_receivedLength > 0 && m_unansweredHandle == handle && m_unanswered > 0 &&
+        (complete || m_receive[m_receivedLength - 1] == 0x03))
+        --m_unanswered;
+    return m_receivedLength > 0 || !m_readFailure.empty() ? 1 : 0;
 }
 
 int CZADaruVuzovuMnt::ReadReply(int timeoutMs) {

@@ -9,6 +9,7 @@
 #include "device/DeviceLink.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -29,6 +30,15 @@ public:
     // announced its length) that is still coming after this long is cut off:
     // a device streaming without end must not hang a query.
     static constexpr int kReplyLimitMs = 60000;
+    // A reply is also cut off once it holds this many bytes (16 MiB, far
+    // above any real reply): a device that starts a reply and never ends it
+    // must not fill the memory within the time limit.
+    static constexpr size_t kDefaultReplySizeLimit = size_t{16} << 20;
+    // After a frame whose reply did not come within the read time-out, the
+    // next frame waits up to this many read time-outs from the last write for
+    // the late reply, which is then dropped instead of being taken for the
+    // next answer.
+    static constexpr int kLateReplyTimeouts = 3;
 
     CZADaruVuzovuMnt();
     ~CZADaruVuzovuMnt(); // closes the current device
@@ -79,6 +89,12 @@ public:
     int WriteText(const char* text, size_t length) {
         return WriteText(std::string_view(text, length));
     }
+    // WriteText for the one resend of a frame that got no reply: the late
+    // reply of the first sending answers the same request, so it is not
+    // waited out first.
+    int ResendText(std::string_view text);
+    // Frames written whose replies have not been read whole yet.
+    int UnansweredFrames() const { return m_unanswered; }
 
     // Collects one reply: 1 when any byte arrived, else 0. timeoutMs 0 means
     // the read time-out (2000 ms); a smaller non-zero value also caps the
@@ -86,6 +102,11 @@ public:
     int ReadReply(int timeoutMs);
     // Collects an image reply until the length it announces has arrived.
     int ReadImageReply(bool sizeFlag, bool extraFlag);
+
+    // Why the last read stopped short for a cause other than the device's
+    // silence (the size limit, memory), naming the port and the size; empty
+    // otherwise. The read still returns the bytes it kept.
+    const std::string& ReadFailure() const { return m_readFailure; }
 
     // The bytes of the last reply.
     std::string_view ReplyBytes() const {
@@ -120,6 +141,12 @@ public:
     // The pause between the two identity queries (1000 ms).
     void SetIdentifyPause(int ms) { m_identifyPauseMs = ms; }
     void SetReplyLimit(int ms) { m_replyLimitMs = ms; }
+    void SetReplySizeLimit(size_t bytes) { m_replySizeLimit = bytes; }
+    size_t ReplySizeLimit() const { return m_replySizeLimit; }
+    // How long after its writing a frame's reply is still waited for before
+    // the next frame; 0 (the default) means kLateReplyTimeouts read time-outs.
+    void SetLateReplyWait(int ms) { m_lateReplyWaitMs = ms; }
+    int LateReplyWait() const;
 
     // Reply completeness: not a framed reply (first bytes differ from STX SOH
     // "0000"), or more than 7 bytes ending with ";" ETX.
@@ -130,9 +157,16 @@ public:
 private:
     zvds_handle CurrentHandle(DeviceLink** link = nullptr) const;
     void StoreError(DeviceLink* link, int32_t error);
-    void EnsureRoom();
+    // Room for one more read of at most `want` bytes: true, or false when
+    // the reply reached the size limit.
+    bool EnsureRoom(size_t& want);
+    // Before a new frame: reads and drops the replies still owed to earlier
+    // frames until they arrived or their wait ran out, then drops any other
+    // input.
+    void DropLateReplies(zvds_handle handle);
+    void NoteWritten(zvds_handle handle, int result);
     // One read into the receive buffer, appending what arrived.
-    enum class ReadStep { Appended, Nothing, Aborted };
+    enum class ReadStep { Appended, Nothing, Aborted, Full };
     ReadStep ReadMore(zvds_handle handle, DeviceLink* link, int timeoutMs, int32_t& error);
     // What the bytes collected so far are: a whole reply; part of one whose
     // length is known; part of one whose end cannot be foreseen, which the
@@ -151,6 +185,15 @@ private:
     std::atomic<int> m_readTimeoutMs{kDefaultReadTimeoutMs};
     int m_identifyPauseMs = kIdentifyPauseMs;
     int m_replyLimitMs = kReplyLimitMs;
+    size_t m_replySizeLimit = kDefaultReplySizeLimit;
+    int m_lateReplyWaitMs = 0;
+    // Replies owed by the device on m_unansweredHandle, and when the wait for
+    // them ends.
+    int m_unanswered = 0;
+    zvds_handle m_unansweredHandle = 0;
+    std::chrono::steady_clock::time_point m_lateReplyDeadline;
+    bool m_resending = false;
+    std::string m_readFailure;
     mutable std::mutex m_currentMutex; // guards m_current and the links' handle/lastError
     DeviceLink* m_current = nullptr;
     int32_t m_lastOpenError = 0; // of the last failed OpenDevice

@@ -2,6 +2,7 @@
 
 #include "device/DeviceText.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -29,10 +30,13 @@ std::string WithoutMarker(const std::string& command) {
 }
 
 // Pieces of text split at `separator`, rejoined (separator kept) until each
-// ends with a status character. What is left unfinished at the end goes to
-// `rest`.
-std::vector<std::string> FinishedPieces(const std::string& text, char separator,
-                                        std::string& rest) {
+// ends with a status character. A piece that does not end so is closed
+// anyway when the next one begins a record the request asked for
+// (`beginsRecord`): its last byte is then an unknown status, not part of a
+// value. What is left unfinished at the end goes to `rest`.
+template <class BeginsRecord>
+std::vector<std::string> FinishedPieces(const std::string& text, char separator, std::string& rest,
+                                        BeginsRecord beginsRecord) {
     std::vector<std::string> pieces;
     std::string current;
     bool open = false;
@@ -41,9 +45,17 @@ std::vector<std::string> FinishedPieces(const std::string& text, char separator,
         size_t end = text.find(separator, start);
         if (end == std::string::npos)
             end = text.size();
+        const std::string_view segment(text.data() + start, end - start);
+        if (segment.empty() && end == text.size())
+            break; // after the closing separator
+        if (open && beginsRecord(segment)) {
+            pieces.push_back(std::move(current));
+            current.clear();
+            open = false;
+        }
         if (open)
             current += separator;
-        current.append(text, start, end - start);
+        current.append(segment);
         if (EndsWithStatus(current)) {
             pieces.push_back(std::move(current));
             current.clear();
@@ -57,12 +69,20 @@ std::vector<std::string> FinishedPieces(const std::string& text, char separator,
     return pieces;
 }
 
+bool Expected(const std::vector<std::string>& names, std::string_view name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
 // One record from an entry of a group; `full` when the entry begins with the
-// whole six-character name.
+// whole six-character name. An entry that does not end with ACK, NAK or ENQ
+// ends with an unknown status when its last byte is a control byte; else
+// its status is missing (0) and all of it is name and value.
 ReplyRecord EntryRecord(const std::string& entry, const std::string& groupCode, bool full) {
     ReplyRecord record;
-    record.status = entry.back();
-    const size_t text = entry.size() - 1; // without the status
+    const unsigned char last = static_cast<unsigned char>(entry.back());
+    const bool hasStatus = IsStatus(entry.back()) || last < 0x20 || last == 0x7f;
+    record.status = hasStatus ? entry.back() : '\0';
+    const size_t text = entry.size() - (hasStatus ? 1 : 0); // without the status
     const size_t nameLength = std::min<size_t>(full ? 6 : 3, text);
     record.name = full ? entry.substr(0, nameLength) : groupCode + entry.substr(0, nameLength);
     record.value = entry.substr(nameLength, text - nameLength);
@@ -120,14 +140,33 @@ std::vector<ReplyRecord> CommandTransaction::ParseReplyBody(const std::string& b
 
 std::vector<ReplyRecord> CommandTransaction::ParseReplyBody(const std::string& body,
                                                             size_t maxRecords, bool& leftover) {
+    return ParseReplyBody(body, maxRecords, leftover, {});
+}
+
+std::vector<ReplyRecord>
+CommandTransaction::ParseReplyBody(const std::string& body, size_t maxRecords, bool& leftover,
+                                   const std::vector<std::string>& requested) {
     std::vector<ReplyRecord> records;
     std::string rest;
-    const std::vector<std::string> groups = FinishedPieces(body, ';', rest);
+    std::vector<std::string> groups =
+        FinishedPieces(body, ';', rest, [&requested](std::string_view segment) {
+            return segment.size() >= 6 && Expected(requested, segment.substr(0, 6));
+        });
     leftover = !rest.empty();
+    // Text left without a status at the end is parsed as far as it goes.
+    if (leftover)
+        groups.push_back(rest);
     for (const std::string& group : groups) {
         const std::string groupCode = group.substr(0, std::min<size_t>(3, group.size() - 1));
         std::string entryRest;
-        const std::vector<std::string> entries = FinishedPieces(group, ',', entryRest);
+        std::vector<std::string> entries =
+            FinishedPieces(group, ',', entryRest, [&](std::string_view segment) {
+                return segment.size() >= 3 &&
+                       (Expected(requested, groupCode + std::string(segment.substr(0, 3))) ||
+                        (segment.size() >= 6 && Expected(requested, segment.substr(0, 6))));
+            });
+        if (!entryRest.empty())
+            entries.push_back(entryRest);
         for (size_t i = 0; i < entries.size(); ++i) {
             if (records.size() >= maxRecords)
                 return records;
@@ -142,12 +181,41 @@ std::vector<ReplyRecord> CommandTransaction::ParseReplyBody(const std::string& b
     return records;
 }
 
-std::optional<std::vector<ReplyRecord>> CommandTransaction::ReadRecords(size_t maxRecords) {
-    const std::string_view bytes = m_manager.ReplyBytes();
+std::vector<std::string> CommandTransaction::RequestedNames(const std::string& query) {
+    const std::string text = WithoutMarker(query);
+    if (text.empty() || text == "*" || text == "&" || text == "^")
+        return {}; // asks for every command
+    std::vector<std::string> names;
+    std::string group;
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t end = std::min(text.find_first_of(",;", start), text.size());
+        const std::string piece = text.substr(start, end - start);
+        if (start == 0 || text[start - 1] == ';') {
+            group = piece.substr(0, 3);
+            names.push_back(piece.substr(0, 6));
+        } else {
+            names.push_back(group + piece.substr(0, 3));
+        }
+        start = end + 1;
+    }
+    std::erase_if(names, [](const std::string& name) { return name.size() < 6; });
+    return names;
+}
+
+std::optional<std::vector<ReplyRecord>>
+CommandTransaction::ReadRecords(size_t maxRecords, const std::vector<std::string>& requested) {
     const std::string port = PortName();
+    if (!m_manager.ReadFailure().empty()) {
+        Fail(m_manager.ReadFailure());
+        return std::nullopt;
+    }
+    const std::string_view bytes = m_manager.ReplyBytes();
     const bool framed =
         bytes.size() >= 6 && bytes.substr(0, 6) == std::string_view(kReplyHeader, 6);
-    if (!framed || !CZADaruVuzovuMnt::ReplyComplete(bytes)) {
+    // A frame that ends with ETX but lacks the ";" before it is still whole.
+    const bool ended = bytes.size() > 7 && bytes.back() == kEtx;
+    if (!framed || !(CZADaruVuzovuMnt::ReplyComplete(bytes) || ended)) {
         std::string why = framed ? "incomplete reply from " : "not a reply frame from ";
         why += port;
         if (m_manager.LastError() != 0)
@@ -161,19 +229,56 @@ std::optional<std::vector<ReplyRecord>> CommandTransaction::ReadRecords(size_t m
         return std::nullopt;
     }
     bool leftover = false;
-    std::vector<ReplyRecord> records = ParseReplyBody(body, maxRecords, leftover);
+    std::vector<ReplyRecord> records = ParseReplyBody(body, maxRecords, leftover, requested);
     m_lastRecords = records;
-    if (records.empty() || leftover) {
+    if (records.empty()) {
         Fail("damaged reply from " + port + ": " + VisibleControls(body));
         return std::nullopt;
     }
+    const bool oddStatus = std::any_of(records.begin(), records.end(),
+                                       [](const ReplyRecord& r) { return !IsStatus(r.status); });
+    if (leftover || oddStatus)
+        m_damage = "damaged reply from " + port + ": " + VisibleControls(body);
     return records;
+}
+
+bool CommandTransaction::Answers(const std::vector<ReplyRecord>& records,
+                                 const std::vector<std::string>& requested) {
+    return requested.empty() ||
+           std::all_of(records.begin(), records.end(), [&requested](const ReplyRecord& record) {
+               return Expected(requested, record.name);
+           });
+}
+
+std::optional<std::vector<ReplyRecord>>
+CommandTransaction::ReadAnswer(const std::string& what, size_t maxRecords,
+                               const std::vector<std::string>& requested) {
+    // A reply that another request is still owed (one that came after its
+    // time-out, here or in an earlier run on this port) names other
+    // commands: it is dropped and the next reply read.
+    for (int dropped = 0;; ++dropped) {
+        std::optional<std::vector<ReplyRecord>> records = ReadRecords(maxRecords, requested);
+        if (!records || Answers(*records, requested))
+            return records;
+        std::string names;
+        for (const ReplyRecord& record : *records)
+            names += (names.empty() ? "" : ",") + record.name;
+        DeviceDebugMessage("=== 丢弃不属于 " + what + " 的回复 " + names);
+        m_lastRecords.clear();
+        m_damage.clear();
+        if (dropped == kMaxForeignReplies || !m_manager.ReadReply(0)) {
+            Fail("no reply to " + what + " from " + PortName() +
+                 "; the reply that came answers another request (" + names + ")");
+            return std::nullopt;
+        }
+    }
 }
 
 std::optional<std::vector<ReplyRecord>> CommandTransaction::SendQuery(const std::string& text,
                                                                       const std::string& suffix) {
     m_lastRecords.clear();
     m_lastFailure.clear();
+    m_damage.clear();
     if (text.empty()) {
         Fail("no query text");
         return std::nullopt;
@@ -191,12 +296,13 @@ std::optional<std::vector<ReplyRecord>> CommandTransaction::SendQuery(const std:
             return std::nullopt;
         }
         DeviceDebugMessage("=== 发送失败后再次发送 " + VisibleControls(frame) + " ");
-        if (!m_manager.WriteText(frame) || !m_manager.ReadReply(0)) {
+        if (!m_manager.ResendText(frame) || !m_manager.ReadReply(0)) {
             Fail("no reply to " + text + suffix + " from " + PortName());
             return std::nullopt;
         }
     }
-    std::optional<std::vector<ReplyRecord>> records = ReadRecords(kMaxQueryRecords);
+    std::optional<std::vector<ReplyRecord>> records =
+        ReadAnswer(text + suffix, kMaxQueryRecords, RequestedNames(text + suffix));
     if (!records)
         return std::nullopt;
     for (const ReplyRecord& record : *records) {
@@ -207,7 +313,7 @@ std::optional<std::vector<ReplyRecord>> CommandTransaction::SendQuery(const std:
         std::string names;
         for (const auto& name : m_errors)
             names += (names.empty() ? "" : ",") + name;
-        Fail("refused: " + names);
+        Fail((m_damage.empty() ? "" : m_damage + "; ") + "refused: " + names);
         return std::nullopt;
     }
     return records;
@@ -216,6 +322,7 @@ std::optional<std::vector<ReplyRecord>> CommandTransaction::SendQuery(const std:
 bool CommandTransaction::SendCommands(const std::vector<std::string>& commands) {
     m_lastRecords.clear();
     m_lastFailure.clear();
+    m_damage.clear();
     if (commands.empty())
         return true;
     const std::string frame = BuildFrame(commands);
@@ -229,13 +336,21 @@ bool CommandTransaction::SendCommands(const std::vector<std::string>& commands) 
         Fail("no reply to the commands from " + PortName());
         return false;
     }
-    std::optional<std::vector<ReplyRecord>> records = ReadRecords(2 * commands.size());
+    std::vector<std::string> requested;
+    for (const auto& command : commands)
+        requested.push_back(CommandName(command));
+    std::optional<std::vector<ReplyRecord>> records =
+        ReadAnswer("the commands", 2 * commands.size(), requested);
     if (!records)
         return false;
+    // Entries with an unknown status, or cut short, count as refused; the
+    // others keep theirs and the frame succeeds.
     for (const ReplyRecord& record : *records) {
         if (!record.Ok())
             AddError(record.name);
     }
+    if (!m_damage.empty())
+        Fail(m_damage);
     return true;
 }
 

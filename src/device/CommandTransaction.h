@@ -28,6 +28,8 @@ public:
     // must not lose the rest of its "@*" answer.
     static constexpr size_t kMaxQueryRecords = SIZE_MAX;
     static constexpr int kQueryPauseMs = 25;
+    // Replies for other requests dropped while waiting for one answer.
+    static constexpr int kMaxForeignReplies = 4;
 
     explicit CommandTransaction(CZADaruVuzovuMnt& manager);
 
@@ -38,23 +40,38 @@ public:
     static std::string BuildFrame(const std::vector<std::string>& commands);
 
     // Records of a reply body (groups by ";", entries by ","; an entry or
-    // group without a status character at its end is joined with the next).
+    // group without a status character at its end is joined with the next,
+    // unless the next begins with a name of `requested`: then it ends there,
+    // its last byte an unknown status when a control byte, else no status).
+    // Text left without a status at the end is parsed as far as it goes; any
+    // record whose status is not ACK counts as refused.
     static std::vector<ReplyRecord> ParseReplyBody(const std::string& body, size_t maxRecords);
     // The same, telling whether unfinished text was left at the end.
     static std::vector<ReplyRecord> ParseReplyBody(const std::string& body, size_t maxRecords,
                                                    bool& leftover);
+    static std::vector<ReplyRecord> ParseReplyBody(const std::string& body, size_t maxRecords,
+                                                   bool& leftover,
+                                                   const std::vector<std::string>& requested);
+    // The six-character names a query text asks for ("@QRYSYS,PDN,PSN": the
+    // three of them), none for the all-command forms "@*", "@&", "@^".
+    static std::vector<std::string> RequestedNames(const std::string& query);
+    // Whether every record names a requested command (any does when none
+    // were named).
+    static bool Answers(const std::vector<ReplyRecord>& records,
+                        const std::vector<std::string>& requested);
     // The body of a framed reply text: without the last character and the
     // first seven.
     static std::string ReplyBody(const std::string& text);
 
     // Sends text + suffix as one command and returns the reply records; fails
     // when nothing came after one resend, when the reply is not a complete
-    // reply frame, or when any record is not ACK (those names are listed).
+    // reply frame, when only replies naming other commands came, or when any
+    // record is not ACK (those names are listed).
     std::optional<std::vector<ReplyRecord>> SendQuery(const std::string& text,
                                                       const std::string& suffix);
     // Sends the commands as one frame (no resend). Names of refused commands
-    // are added to the error list, which this does not clear; the frame
-    // still succeeds then.
+    // (an unknown status counts as refused) are added to the error list,
+    // which this does not clear; the frame still succeeds then.
     bool SendCommands(const std::vector<std::string>& commands);
     // The value of the first ACK record whose name occurs in `name`.
     std::optional<std::string> QueryValue(const std::string& prefix, const std::string& name,
@@ -85,7 +102,12 @@ public:
     CZADaruVuzovuMnt& Manager() { return m_manager; }
 
 private:
-    std::optional<std::vector<ReplyRecord>> ReadRecords(size_t maxRecords);
+    std::optional<std::vector<ReplyRecord>> ReadRecords(size_t maxRecords,
+                                                        const std::vector<std::string>& requested);
+    // The records of the reply read last, or of a later one when it answers
+    // another request; `what` names the request in messages.
+    std::optional<std::vector<ReplyRecord>> ReadAnswer(const std::string& what, size_t maxRecords,
+                                                       const std::vector<std::string>& requested);
     void Fail(const std::string& why) { m_lastFailure = why; }
     std::string PortName() const;
 
@@ -93,6 +115,7 @@ private:
     std::vector<std::string> m_errors;
     std::vector<ReplyRecord> m_lastRecords;
     std::string m_lastFailure;
+    std::string m_damage; // of the last reply, when parsed only as far as it went
     int m_maxFrameLength = kDefaultMaxFrameLength;
 };
 

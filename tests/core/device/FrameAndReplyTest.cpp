@@ -90,7 +90,9 @@ TEST(ParseReplyBody, ReportsUnfinishedTextAndStopsAtTheLimit) {
     bool leftover = false;
     auto records =
         CommandTransaction::ParseReplyBody("232BAD9" + kAckS + ";KBWPOR1;", 1024, leftover);
-    ASSERT_EQ(records.size(), 1u);
+    // The unfinished entry is kept, without a status: it counts as refused.
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[1], (ReplyRecord{"KBWPOR", '\0', "1"}));
     EXPECT_TRUE(leftover);
     records = CommandTransaction::ParseReplyBody("232BAD9" + kAckS + ";", 1024, leftover);
     EXPECT_FALSE(leftover);

@@ -193,8 +193,16 @@ TEST(Transaction, UnusualAndDamagedReplies) {
         PtyPeer peer([&c](PtyPeer& p, const std::string&) { p.Send(c.reply, c.piece, 1); });
         Session session(peer, 200);
         ASSERT_TRUE(session.opened) << c.what;
+        // The query asks for the commands the reply names, so that it is
+        // the answer to it.
+        std::string query = "@QRYPDN";
+        if (c.ok) {
+            query.clear();
+            for (const ReplyRecord& record : c.records)
+                query += (query.empty() ? "@" : ";") + record.name;
+        }
         const auto start = Clock::now();
-        auto records = session.transaction.SendQuery("@QRYPDN", "");
+        auto records = session.transaction.SendQuery(query, "");
         EXPECT_LT(MsSince(start), 1500) << c.what;
         EXPECT_EQ(records.has_value(), c.ok) << c.what << ": " << session.transaction.LastFailure();
         if (c.ok && records) {
@@ -250,8 +258,10 @@ TEST(Transaction, ValueQueries) {
     EXPECT_EQ(session.transaction.QueryHashValue("232BAD", "&"), "5");
     EXPECT_EQ(session.transaction.QueryValue("@", "DFMSET*", ""), "0102");
     EXPECT_FALSE(session.transaction.QueryHashValue("DFMQCU", ""));
+    // A reply that names another command is no answer to this one.
     EXPECT_FALSE(session.transaction.QueryValue("@", "KBWPOR", "*"));
-    EXPECT_EQ(session.transaction.ErrorList(), std::vector<std::string>{"XXXXXX"});
+    EXPECT_NE(session.transaction.LastFailure().find("another request (XXXXXX)"), std::string::npos)
+        << session.transaction.LastFailure();
     EXPECT_FALSE(session.transaction.SendQuery("", "*"));
 }
 
