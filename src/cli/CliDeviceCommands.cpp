@@ -108,13 +108,8 @@ int RunRead(const CliContext& context, const PortRequest& port, const std::strin
     CSaveCfg state(manager);
     if (!state.ReadDeviceSettings(*connection.Link())) {
         const int code = state.SendErrors().empty() ? kExitUnusable : kExitRefused;
-        // The read-out opens the port again; when that fails no transaction
-        // has run to say why.
-        std::string reason = state.Channel().LastFailure();
-        if (reason.empty())
-            reason = "the port could not be opened again: " + manager.LastErrorText();
         return context.Fail(code, "the settings read-out from " + connection.PortText() +
-                                      " failed: " + reason);
+                                      " failed: " + state.Channel().LastFailure());
     }
     const CSaveCfg::ReadOut& readOut = state.LastReadOut();
     if (!outFile.empty()) {

@@ -31,17 +31,29 @@ public:
     void AddError(const std::string& text) override { m_transaction.AddError(text); }
     int MaxFrameLength() const override { return m_transaction.MaxFrameLength(); }
     void SetMaxFrameLength(int length) override { m_transaction.SetMaxFrameLength(length); }
-    bool OpenLink(DeviceLink& link) override { return m_transaction.Manager().OpenDevice(link); }
+    bool OpenLink(DeviceLink& link) override {
+        m_openFailure.clear();
+        CZADaruVuzovuMnt& manager = m_transaction.Manager();
+        if (manager.OpenDevice(link))
+            return true;
+        // No transaction has run to say why: the open itself must.
+        const std::string why = manager.LastErrorText();
+        m_openFailure = "the port could not be opened" + (why.empty() ? std::string() : ": " + why);
+        return false;
+    }
     void CloseLink() override { m_transaction.Manager().CloseDevice(0); }
     bool SerialLinkOpen() const override {
         auto& manager = const_cast<CommandTransaction&>(m_transaction).Manager();
         DeviceLink* current = manager.CurrentDevice();
         return current && current->kind == DeviceLink::kSerial && manager.IsOpen();
     }
-    std::string LastFailure() const override { return m_transaction.LastFailure(); }
+    std::string LastFailure() const override {
+        return m_openFailure.empty() ? m_transaction.LastFailure() : m_openFailure;
+    }
 
 private:
     CommandTransaction m_transaction;
+    std::string m_openFailure; // of the last OpenLink, when it failed
 };
 
 } // namespace

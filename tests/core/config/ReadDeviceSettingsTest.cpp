@@ -2,7 +2,9 @@
 // registry and the settings state, the "-File" output, and where it fails.
 #include "ConfigTestSupport.h"
 #include "config/SaveCfg.h"
+#include "device/CZADaruVuzovuMnt.h"
 #include "device/DeviceLink.h"
+#include "support/DeviceTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -85,6 +87,24 @@ TEST_F(ReadDeviceSettingsTest, FrameLimitAndDataFormatQueriesMayFail) {
     EXPECT_EQ(state.BufferSize(), 300) << "the previous length stays";
     EXPECT_FALSE(state.DfmsetSupported());
     EXPECT_EQ(commands.FindDeviceCommand("DFMADD")->Value, "Data Format 0:1;\r\n");
+}
+
+} // namespace
+} // namespace tovarin
+
+namespace tovarin {
+namespace {
+
+// Through the real channel: a port that cannot be opened says why, since no
+// transaction ran to say it.
+TEST(ReadDeviceSettingsOpen, APortThatCannotBeOpenedIsNamedInTheFailure) {
+    CZADaruVuzovuMnt manager;
+    CSaveCfg state(manager);
+    const std::unique_ptr<DeviceLink> link = test::SerialLinkTo("/dev/tovarin-no-such-port");
+    EXPECT_FALSE(state.ReadDeviceSettings(*link));
+    const std::string failure = state.Channel().LastFailure();
+    EXPECT_EQ(failure.rfind("the port could not be opened: ", 0), 0u) << failure;
+    EXPECT_GT(failure.size(), std::string("the port could not be opened: ").size()) << failure;
 }
 
 } // namespace
