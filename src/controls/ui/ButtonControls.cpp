@@ -5,6 +5,7 @@
 #include "config/DeviceActions.h"
 #include "config/PageMntXmlInfo.h"
 #include "config/SaveCfg.h"
+#include "device/DeviceText.h"
 #include "widgets/ui/MessageBox.h"
 #include "widgets/ui/WaitDlg.h"
 
@@ -90,7 +91,9 @@ void CButtonGetTextControl::OnClick() {
     bool ok = RunJob(m_parent, [&] { return DeviceAction::SendCommand(name, "", result); });
     m_reply = ok ? result.reply : std::string();
     if (m_replyArea) {
-        wxString text = Wx(m_reply);
+        // The reply is the scanner's bytes; a person reads them as UTF-8 text
+        // when they are.
+        wxString text = Wx(ValueForDisplay(m_reply));
         text.Replace("\r\n", "\n");
         m_replyArea->SetLabel(text);
     }
