@@ -5,7 +5,7 @@
 #include "app/ui/TovarinApp.h"
 #include "base/AppEnvironment.h"
 #include "base/ConfiguredPorts.h"
-#include "base/SimulatorProcess.h"
+#include "base/DemoSimulator.h"
 #include "device/zvds/SerialPorts.h"
 
 #include <cstdio>

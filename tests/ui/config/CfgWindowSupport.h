@@ -4,7 +4,7 @@
 #pragma once
 
 #include "app/ui/TovarinDlg.h"
-#include "base/SimulatorProcess.h"
+#include "base/DemoSimulator.h"
 #include "config/CmdNameXmlInfo.h"
 #include "config/ui/CfgMainDlg.h"
 #include "support/WxFixture.h"

@@ -4,7 +4,7 @@
 // by hand, and synthetic focus and key events.
 #pragma once
 
-#include "base/SimulatorProcess.h"
+#include "base/DemoSimulator.h"
 #include "config/PageMntXmlInfo.h"
 #include "controls/ui/ControlBase.h"
 #include "controls/ui/SettingsPageCtrl.h"
