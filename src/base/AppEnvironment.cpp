@@ -15,7 +15,8 @@ AppEnvironment& AppEnvironment::Instance() {
 void AppEnvironment::Initialise(const std::vector<std::string>& args) {
     m_fullVersion = CompiledFullVersion();
     m_displayVersion = DisplayVersionOf(m_fullVersion);
-    m_programFolder = ExecutableFolder(args.empty() ? std::string() : args.front());
+    m_folders = ProgramFolders::Find(ExecutableFolder(args.empty() ? std::string() : args.front()),
+                                     ProcessEnvironment);
     m_outputFilePath = OutputFilePathFromArgs(args);
 }
 
@@ -30,13 +31,32 @@ void AppEnvironment::SetCurrentLanguageName(const std::string& name) {
 }
 
 std::filesystem::path AppEnvironment::Path(const std::string& relative) const {
-    return m_programFolder / relative;
+    return m_folders.data / relative;
+}
+
+std::filesystem::path AppEnvironment::ConfigFile(const std::filesystem::path& name) const {
+    if (!m_folders.configOverride.empty()) {
+        std::filesystem::path own = m_folders.configOverride / name;
+        std::error_code error;
+        if (std::filesystem::is_regular_file(own, error))
+            return own;
+    }
+    return m_folders.data / "Config" / name;
 }
 
 void AppEnvironment::CreateWorkingFolders() const {
-    for (const char* name : {"dump", "tmp"}) {
+    std::vector<std::filesystem::path> folders{m_folders.dumps, m_folders.temp};
+    if (!m_folders.portable)
+        folders.push_back(m_folders.settings);
+    for (const std::filesystem::path& folder : folders) {
         std::error_code ignored;
-        std::filesystem::create_directories(m_programFolder / name, ignored);
+        std::filesystem::create_directories(folder, ignored);
+    }
+    // Scratch files under the runtime folder are the user's alone.
+    if (!m_folders.portable) {
+        std::error_code ignored;
+        std::filesystem::permissions(m_folders.temp, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::replace, ignored);
     }
 }
 

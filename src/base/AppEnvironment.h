@@ -1,10 +1,13 @@
-// Process-wide values worked out once at start-up: the program folder, the
-// version, the "-File" output path and the current language name. Set by the
+// Process-wide values worked out once at start-up: the program's folders
+// (ProgramFolders), the version, the "-File" output path and the current
+// language name. Set by the
 // application object on the ui thread before any window exists; read from any
 // thread afterwards (the language name is guarded, it changes on a switch).
 #pragma once
 
+#include "base/ProgramFolders.h"
 #include <filesystem>
+
 #include <mutex>
 #include <string>
 #include <vector>
@@ -18,7 +21,8 @@ public:
     // Fills every value from the command line: argv[0] names the executable.
     void Initialise(const std::vector<std::string>& args);
 
-    const std::filesystem::path& ProgramFolder() const { return m_programFolder; }
+    const std::filesystem::path& ProgramFolder() const { return m_folders.program; }
+    const ProgramFolders& Folders() const { return m_folders; }
     const std::string& FullVersion() const { return m_fullVersion; }
     const std::string& DisplayVersion() const { return m_displayVersion; }
     const std::string& OutputFilePath() const { return m_outputFilePath; }
@@ -27,18 +31,28 @@ public:
     std::string CurrentLanguageName() const;
     void SetCurrentLanguageName(const std::string& name);
 
-    // A path below the program folder, e.g. Path("Config") / "language.xml".
+    // A path below the data folder, e.g. Path("Images") / "logo.png".
     std::filesystem::path Path(const std::string& relative) const;
 
-    // Creates "dump" and "tmp" in the program folder; failures are not
-    // reported here, the writes that need the folders report them.
+    // A file of the Config folder: the user's own copy in the configuration
+    // override folder when there is one (local catalogues and models), else
+    // the shipped file.
+    std::filesystem::path ConfigFile(const std::filesystem::path& name) const;
+
+    // Creates the dump and temporary folders, and the settings folder when it
+    // is not the program's own; failures are not reported here, the writes
+    // that need the folders report them.
     void CreateWorkingFolders() const;
 
-    // Overrides for tests and for programs run from another folder.
-    void SetProgramFolder(const std::filesystem::path& folder) { m_programFolder = folder; }
+    // Everything in and beside this folder, as in a build tree: for tests and
+    // for programs run from another folder.
+    void SetProgramFolder(const std::filesystem::path& folder) {
+        m_folders = ProgramFolders::Portable(folder);
+    }
+    void SetFolders(const ProgramFolders& folders) { m_folders = folders; }
 
 private:
-    std::filesystem::path m_programFolder;
+    ProgramFolders m_folders;
     std::string m_fullVersion;
     std::string m_displayVersion;
     std::string m_outputFilePath;
