@@ -44,7 +44,7 @@ void CDeviceMnt::DeleteInstance() {
 }
 
 bool CDeviceMnt::Load() {
-    return LoadFile(AppEnvironment::Instance().Path("Config") / "devicesinfo.xml");
+    return LoadFile(AppEnvironment::Instance().ConfigFile("devicesinfo.xml"));
 }
 
 bool CDeviceMnt::LoadFile(const std::filesystem::path& file) {

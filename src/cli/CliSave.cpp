@@ -64,7 +64,7 @@ int RunSave(const CliContext& context, const std::string& modelKey, const PortRe
                                     "' in the catalogue (known: " + KnownKeys(catalogue) + ")");
         CDeviceCmdNameMntXmlInfo& commands = CDeviceCmdNameMntXmlInfo::Instance();
         commands.Clear();
-        if (!commands.LoadFile(AppEnvironment::Instance().Path("Config") / model->link))
+        if (!commands.LoadFile(AppEnvironment::Instance().ConfigFile(model->link)))
             return context.Fail(kExitUnusable, "cannot read the definition file of " + modelKey +
                                                    ": " + commands.LastError());
         CSaveCfg state;

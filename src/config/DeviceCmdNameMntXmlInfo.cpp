@@ -120,8 +120,8 @@ void CDeviceCmdNameMntXmlInfo::ClearDeviceValues() {
 }
 
 bool LoadDeviceConfiguration(const std::string& fileName) {
-    return CDeviceCmdNameMntXmlInfo::Instance().LoadFile(AppEnvironment::Instance().Path("Config") /
-                                                         fileName);
+    return CDeviceCmdNameMntXmlInfo::Instance().LoadFile(
+        AppEnvironment::Instance().ConfigFile(fileName));
 }
 
 } // namespace tovarin

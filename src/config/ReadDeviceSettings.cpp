@@ -134,7 +134,7 @@ bool CSaveCfg::LoadPageInfo() {
     context.query = [this](const std::string& name, const std::string& suffix) {
         return Channel().QueryValue("@", name, suffix);
     };
-    return Pages().LoadFile(AppEnvironment::Instance().Path("Config") / "pageinfo.xml", context);
+    return Pages().LoadFile(AppEnvironment::Instance().ConfigFile("pageinfo.xml"), context);
 }
 
 } // namespace tovarin

@@ -22,7 +22,7 @@ namespace {
 // Loads a command table; an empty document when it is missing or its root
 // is not "setting".
 pugi::xml_node CommandTable(pugi::xml_document& document, const char* file) {
-    auto path = AppEnvironment::Instance().Path("Config") / file;
+    auto path = AppEnvironment::Instance().ConfigFile(file);
     if (!LoadXmlDocument(document, path))
         return {};
     pugi::xml_node root = document.document_element();

@@ -107,7 +107,7 @@ bool CTabNodeXmlInfo::LoadFile(const std::filesystem::path& file, CPageMntXmlInf
 }
 
 bool LoadMainCfg(CTabNodeXmlInfo& root) {
-    return root.LoadFile(AppEnvironment::Instance().Path("Config") / "maincfg.xml",
+    return root.LoadFile(AppEnvironment::Instance().ConfigFile("maincfg.xml"),
                          CPageMntXmlInfo::Instance());
 }
 
