@@ -1,5 +1,5 @@
 // The crash handler: on a fatal signal (SIGSEGV, SIGBUS, SIGILL, SIGFPE,
-// SIGABRT) it writes a text dump into dump/ named after the crash caption and
+// SIGABRT) it writes a text dump into the dump folder, named after the crash caption and
 // the local time, starts the crash reporter with the dump path and the
 // language name, and ends the process. Install once from the ui thread at
 // start-up; the handler itself runs on whichever thread faults and uses only
@@ -13,8 +13,8 @@
 namespace tovarin {
 
 struct CrashHandlerSettings {
-    std::filesystem::path dumpFolder;   // <program folder>/dump
-    std::filesystem::path reporterPath; // <program folder>/TovarinCrashReporter
+    std::filesystem::path dumpFolder;   // AppEnvironment's dump folder
+    std::filesystem::path reporterPath; // TovarinCrashReporter in its helper folder
     std::string caption = "uTovarin";
     std::string version;
 };

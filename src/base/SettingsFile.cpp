@@ -27,7 +27,7 @@ bool LoadIni(CSimpleIniA& ini, const std::filesystem::path& path) {
 } // namespace
 
 SettingsFile SettingsFile::Program() {
-    return SettingsFile(AppEnvironment::Instance().Path("zvs.ini"));
+    return SettingsFile(AppEnvironment::Instance().Folders().settings / "zvs.ini");
 }
 
 std::string SettingsFile::Read(const std::string& section, const std::string& key) const {

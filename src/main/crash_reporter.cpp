@@ -19,8 +19,12 @@ public:
         const std::string dumpPath = argv[1].utf8_string();
         const std::string language = argc > 2 ? argv[2].utf8_string() : std::string();
 
-        std::filesystem::path folder = tovarin::ExecutableFolder(argv[0].utf8_string());
-        m_languages = std::make_unique<tovarin::LanguageTable>(folder / "Config", folder / "Doc");
+        // Installed, the reporter lives apart from the data (libexec/tovarin).
+        const std::filesystem::path data =
+            tovarin::ProgramFolders::Find(tovarin::ExecutableFolder(argv[0].utf8_string()),
+                                          tovarin::ProcessEnvironment)
+                .data;
+        m_languages = std::make_unique<tovarin::LanguageTable>(data / "Config", data / "Doc");
         if (m_languages->LoadIndex()) {
             int index = m_languages->StartupEntryIndex(language);
             if (index >= 0)

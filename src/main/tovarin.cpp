@@ -1,4 +1,5 @@
-// The Tovarin program. "--version" answers without a display; "--demo"
+// The Tovarin program. "--version" answers without a display ("--verbose"
+// adds the folders in use); "--demo"
 // starts two simulated scanners beside the windows and stops them at the
 // end; "--online" opens the online page at once; everything else runs the
 // windows.
@@ -16,24 +17,27 @@
 wxIMPLEMENT_APP_NO_MAIN(tovarin::CTovarinApp);
 
 namespace {
-// The folder of the running executable.
-std::filesystem::path ProgramFolder(const char* argv0) {
-    std::error_code ec;
-    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec)
-        self = std::filesystem::absolute(argv0, ec);
-    return self.parent_path();
+bool HasArgument(int argc, char** argv, const char* wanted) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], wanted) == 0)
+            return true;
+    }
+    return false;
 }
 } // namespace
 
 int main(int argc, char** argv) {
+    if (HasArgument(argc, argv, "--version")) {
+        std::printf("Tovarin %s\n", tovarin::CompiledFullVersion().c_str());
+        if (HasArgument(argc, argv, "--verbose")) {
+            tovarin::AppEnvironment::Instance().Initialise({argv[0]});
+            std::fputs(tovarin::AppEnvironment::Instance().Folders().Describe().c_str(), stdout);
+        }
+        return 0;
+    }
     bool demo = false;
     std::vector<char*> args{argv[0]};
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--version") == 0) {
-            std::printf("Tovarin %s\n", tovarin::CompiledFullVersion().c_str());
-            return 0;
-        }
         if (std::strcmp(argv[i], "--demo") == 0)
             demo = true;
         else if (std::strcmp(argv[i], "--online") == 0)
@@ -43,9 +47,10 @@ int main(int argc, char** argv) {
     }
     tovarin::DemoSimulator simulators;
     if (demo) {
-        std::filesystem::path folder = ProgramFolder(argv[0]);
-        if (!simulators.Start(tovarin::SimulatorProcess::ProgramIn(folder),
-                              tovarin::DemoSimulator::DefaultModels(), folder / "Config")) {
+        const tovarin::ProgramFolders folders = tovarin::ProgramFolders::Find(
+            tovarin::ExecutableFolder(argv[0]), tovarin::ProcessEnvironment);
+        if (!simulators.Start(tovarin::SimulatorProcess::ProgramIn(folders.program),
+                              tovarin::DemoSimulator::DefaultModels(), folders.data / "Config")) {
             std::fprintf(stderr, "tovarin: --demo: %s\n", simulators.Error().c_str());
             return 1; // the destructor stops the simulators already started
         }

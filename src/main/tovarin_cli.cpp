@@ -9,6 +9,7 @@
 #include "device/zvds/SerialPorts.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <iostream>
 
 using namespace tovarin;
@@ -58,6 +59,8 @@ int main(int argc, char** argv) {
                  "3 a port or file could not be used (also a device that does not answer).",
                  "tovarin-cli"};
     app.set_version_flag("--version", environment.FullVersion(), "print the full version and exit");
+    bool verbose = false;
+    app.add_flag("--verbose", verbose, "with --version: also print the folders in use");
     app.require_subcommand(1);
 
     int result = kExitOk;
@@ -124,6 +127,16 @@ int main(int argc, char** argv) {
     AddJsonFlag(*apply, json);
     apply->callback([&] { result = RunApply(context("apply"), port, file); });
 
+    // The parser prints the version as soon as it meets "--version", so the
+    // folders are added here, whatever the order of the two flags.
+    const std::vector<std::string> words(argv + 1, argv + argc);
+    auto given = [&words](const char* flag) {
+        return std::find(words.begin(), words.end(), flag) != words.end();
+    };
+    if (given("--version") && given("--verbose")) {
+        std::cout << environment.FullVersion() << '\n' << environment.Folders().Describe();
+        return kExitOk;
+    }
     // A first word that names no command is said so plainly (the parser
     // would only ask for a command).
     if (argc > 1 && argv[1][0] != '-') {

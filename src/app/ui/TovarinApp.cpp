@@ -29,8 +29,8 @@ bool CTovarinApp::OnInit() {
     environment.Initialise(args);
 
     CrashHandlerSettings crash;
-    crash.dumpFolder = environment.Path("dump");
-    crash.reporterPath = environment.Path("TovarinCrashReporter");
+    crash.dumpFolder = environment.Folders().dumps;
+    crash.reporterPath = environment.Folders().helpers / "TovarinCrashReporter";
     crash.caption = environment.CrashCaption();
     crash.version = environment.FullVersion();
     CrashHandler::Install(crash);

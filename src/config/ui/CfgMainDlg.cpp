@@ -273,7 +273,7 @@ bool CCfgMainDlg::SaveToDevice() {
     CSaveCfg& state = CSaveCfg::GetInstance();
     if (!Online())
         return false;
-    WriteFileAtomically(AppEnvironment::Instance().ProgramFolder() / "Config.ini", "");
+    WriteFileAtomically(AppEnvironment::Instance().Folders().settings / "Config.ini", "");
     std::string message;
     if (!state.CheckCutArea(message)) {
         ShowMessage(wxOK | wxICON_ERROR, message);
@@ -334,7 +334,7 @@ void CCfgMainDlg::RestoreDefault() {
                                  LookupText("ID_DEVICE_ERROR_SET_DETAIL", "是否保存详细信息？");
     if (ShowMessage(wxYES_NO | wxICON_QUESTION, question) != wxYES)
         return;
-    const std::filesystem::path folder = AppEnvironment::Instance().ProgramFolder() / "tmp";
+    const std::filesystem::path folder = AppEnvironment::Instance().Folders().temp;
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
     const std::string path =
