@@ -33,6 +33,13 @@ public:
     virtual std::optional<std::string> QueryHashValue(const std::string& name,
                                                       const std::string& suffix) = 0;
 
+    // The records of the last reply read (also of a frame some of whose
+    // commands were refused); none when no reply came.
+    virtual const std::vector<ReplyRecord>& LastRecords() const {
+        static const std::vector<ReplyRecord> kNone;
+        return kNone;
+    }
+
     virtual const std::vector<std::string>& ErrorList() const = 0;
     virtual void ClearErrors() = 0;
     virtual void AddError(const std::string& text) = 0;

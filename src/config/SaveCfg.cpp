@@ -142,6 +142,26 @@ bool CSaveCfg::CheckCutArea(std::string& message) {
     return true;
 }
 
+std::vector<std::string> CSaveCfg::DataFormatCommands(const std::string& commandName,
+                                                      const std::string& value) {
+    // A slot is "Data Format n:" and its rule; a piece of 25 characters or
+    // fewer holds no rule worth sending, and a colon before index 11 would
+    // stand inside the leading words.
+    std::vector<std::string> commands{"DFMCAL"};
+    size_t start = 0;
+    while (start <= value.size()) {
+        size_t end = value.find_first_of(";\r\n", start);
+        if (end == std::string::npos)
+            end = value.size();
+        std::string piece = value.substr(start, end - start);
+        size_t colon = piece.find(':');
+        if (piece.size() > 25 && colon != std::string::npos && colon >= 11)
+            commands.push_back(commandName + piece.substr(colon + 1));
+        start = end + 1;
+    }
+    return commands;
+}
+
 std::vector<std::vector<std::string>> CSaveCfg::FormBatches(const std::vector<std::string>& list,
                                                             int bufferSize,
                                                             const std::vector<bool>* skip) {
@@ -239,21 +259,10 @@ bool CSaveCfg::SaveToDevice() {
         committed.push_back(&setting);
     });
 
-    if (dataFormat) {
-        sendList.push_back("DFMCAL");
-        const std::string& value = dataFormat->NewValue;
-        size_t start = 0;
-        while (start <= value.size()) {
-            size_t end = value.find_first_of(";\r\n", start);
-            if (end == std::string::npos)
-                end = value.size();
-            std::string piece = value.substr(start, end - start);
-            size_t colon = piece.find(':');
-            if (piece.size() > 25 && colon != std::string::npos && colon >= 11)
-                sendList.push_back(dataFormat->CommandName + piece.substr(colon + 1));
-            start = end + 1;
-        }
-    }
+    if (dataFormat)
+        for (std::string& command :
+             DataFormatCommands(dataFormat->CommandName, dataFormat->NewValue))
+            sendList.push_back(std::move(command));
     for (const char* lower : {"CADLEF", "EXPGMN", "EXPEMN", "CADTOP"})
         if (auto found = lowerLimit.find(lower); found != lowerLimit.end()) {
             sendList.push_back(found->second->CommandName + found->second->NewValue);

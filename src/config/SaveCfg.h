@@ -82,8 +82,10 @@ public:
     // Whether a file written for type t may be opened for the model;
     // a match through the maker prefix makes t the shown key.
     bool MatchFileModel(const std::string& fileType);
-    // Runs the model's Lua script on a saved file.
+    // Runs the model's Lua script on a saved file; error tells why the
+    // script failed (the saved file stands either way).
     bool RunSaveHook(const std::filesystem::path& savedPath);
+    bool RunSaveHook(const std::filesystem::path& savedPath, std::string& error);
 
     // Transactions through the channel; they empty sendErrors first.
     std::optional<std::vector<ReplyRecord>> SendQuery(const std::string& text,
@@ -125,9 +127,42 @@ public:
     };
     const ReadOut& LastReadOut() const { return m_lastReadOut; }
 
-    // Whether SendCommandList leaves this command text out (interface and
-    // serial settings would cut the link in the middle of the list).
+    // Whether SendCommandList leaves this command text out because of its
+    // name (interface and serial settings would cut the link in the middle
+    // of the list). A value that merely holds such a name does not count.
     static bool SkippedInCommandList(const std::string& command);
+
+    // A command of the loaded list that SendCommandList does not send.
+    struct SkippedCommand {
+        std::string name;
+        std::string reason; // "read-only", "interface or serial setting"...
+    };
+    const std::vector<SkippedCommand>& SkippedCommands() const { return m_skippedCommands; }
+    // Whether SendCommandList sends the command at this index of CommandList.
+    bool WillSend(size_t index) const {
+        return index < m_commandSkips.size() && m_commandSkips[index].empty();
+    }
+    // Names the loaded file held more than once, once per extra element:
+    // the first element of a name is the one sent, as the window keeps it.
+    const std::vector<std::string>& DuplicateCommands() const { return m_duplicateCommands; }
+
+    // What the last SendCommandList did with each command it meant to send,
+    // by name in list order: confirmed (ACK), refused (NAK, ENQ), and not
+    // confirmed (sent without a clear reply, or never sent).
+    struct CommandListReport {
+        std::vector<std::string> confirmed, refused, unconfirmed;
+    };
+    const CommandListReport& LastCommandListReport() const { return m_listReport; }
+    // Called after each batch of SendCommandList with the commands handled
+    // so far and the number it sends; for progress shown to the user.
+    using ListProgress = std::function<void(size_t done, size_t total)>;
+    void SetListProgress(ListProgress progress) { m_listProgress = std::move(progress); }
+
+    // The commands a data-format value is sent as: "DFMCAL" (which clears
+    // every format) and then the command name followed by the rule of each
+    // slot that holds one, in slot order.
+    static std::vector<std::string> DataFormatCommands(const std::string& commandName,
+                                                       const std::string& value);
 
     // Commands of the last opened file or command list that were refused,
     // each with a message naming the command and the file.
@@ -144,6 +179,13 @@ public:
 
 private:
     bool IsChanged(const CCmdNameXmlInfo& setting) const;
+    // Why a command of a file is not sent as part of a command list; empty
+    // when it is sent.
+    std::string CommandListSkipReason(const std::string& name, const std::string& value);
+    bool PassRule(const std::string& value, const std::string& name, bool emptyValueRule) const;
+    bool IsDataFormatSetting(const std::string& name);
+    void ReportBatch(const std::vector<std::string>& batch,
+                     const std::vector<ReplyRecord>& records);
     bool SendBatches(const std::vector<std::string>& list, const std::vector<bool>* skip = nullptr);
     void StoreDataFormatAnswer(const std::string& value, bool asDefault);
 
@@ -161,6 +203,11 @@ private:
     std::string m_setupCommand = "SETUPE";
     bool m_dfmsetSupported = false;
     std::vector<std::string> m_fileMessages;
+    std::vector<std::string> m_commandSkips; // per m_commandList entry; empty: sent
+    std::vector<SkippedCommand> m_skippedCommands;
+    std::vector<std::string> m_duplicateCommands;
+    CommandListReport m_listReport;
+    ListProgress m_listProgress;
     ReadOut m_lastReadOut;
 
     CZADaruVuzovuMnt* m_manager = nullptr; // for the channel made on first use

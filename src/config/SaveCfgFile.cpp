@@ -6,15 +6,19 @@
 #include "base/LanguageTable.h"
 #include "base/XmlFile.h"
 #include "catalogue/DeviceMnt.h"
+#include "config/ControlKeywords.h"
 #include "config/DeviceCmdNameMntXmlInfo.h"
 #include "config/PageMntXmlInfo.h"
 #include "config/SaveCfg.h"
 #include "device/DeviceText.h"
 
 #include <algorithm>
+#include <chrono>
 #include <pugixml.hpp>
 #include <set>
 #include <sstream>
+#include <strings.h>
+#include <thread>
 
 namespace tovarin {
 namespace {
@@ -114,6 +118,11 @@ std::string ValueOf(pugi::xml_node command) {
 } // namespace
 
 bool CSaveCfg::IsPassCommand(const std::string& value, const std::string& name) const {
+    return PassRule(value, name, true);
+}
+
+bool CSaveCfg::PassRule(const std::string& value, const std::string& name,
+                        bool emptyValueRule) const {
     pugi::xml_document document;
     pugi::xml_node root = CommandTable(document, "PassCmd.xml");
     for (pugi::xml_node node : root.children("node")) {
@@ -122,7 +131,7 @@ bool CSaveCfg::IsPassCommand(const std::string& value, const std::string& name) 
         if (type.empty())
             continue;
         if (type == "2") {
-            if (value.empty())
+            if (emptyValueRule && value.empty())
                 return true;
         } else if (type == "1") {
             if (name.find(cmd) != std::string::npos)
@@ -254,43 +263,151 @@ bool CSaveCfg::LoadFile(const std::filesystem::path& path, bool checkModel) {
 bool CSaveCfg::LoadCommandList(const std::filesystem::path& path) {
     m_loadedValues.clear();
     m_fileMessages.clear();
+    m_skippedCommands.clear();
+    m_duplicateCommands.clear();
+    m_listReport = {};
     pugi::xml_document document;
     pugi::xml_node root = ParseConfiguration(document, path);
     if (!root)
         return false;
     m_fileDeviceType = root.attribute("DeviceType").value();
     m_commandList.clear();
+    m_commandSkips.clear();
+    std::set<std::string> loaded;
     for (pugi::xml_node command : root.children("Command")) {
         std::string name = command.attribute("CommandName").value();
         std::string value = ValueOf(command);
-        if (name.empty() || name == "DFMSIN" || name == "INTERF")
+        if (name.empty())
             continue;
+        // The first element of a name is the one loaded, as a file opened
+        // in the window keeps it.
+        if (loaded.count(name)) {
+            m_duplicateCommands.push_back(name);
+            continue;
+        }
+        if (name == "DFMSIN" || name == "INTERF") {
+            m_skippedCommands.push_back(
+                {name, name == "INTERF" ? "interface or serial setting" : "read-only"});
+            continue;
+        }
         // The limit counts the bytes the device gets.
         if (const size_t length = ValueToDeviceBytes(value).size(); length > kMaxValueLength) {
             m_fileMessages.push_back(TooLongMessage(name, length, path));
             continue;
         }
+        loaded.insert(name);
+        if (IsDataFormatSetting(name) && value.find("Data Format") != std::string::npos) {
+            // The slots text of the window goes as the window sends it.
+            for (std::string& slot : DataFormatCommands(name, value)) {
+                m_commandList.push_back(std::move(slot));
+                m_commandSkips.emplace_back();
+            }
+            continue;
+        }
+        std::string reason = CommandListSkipReason(name, value);
+        if (!reason.empty())
+            m_skippedCommands.push_back({name, reason});
         m_commandList.push_back(name + value);
+        m_commandSkips.push_back(std::move(reason));
     }
     return true;
+}
+
+bool CSaveCfg::IsDataFormatSetting(const std::string& name) {
+    if (name == "DFMSET" || name == "DFMADD")
+        return true;
+    const CDeviceCmdNameXmlInfo* entry = Commands().FindDeviceCommand(name);
+    return entry && entry->ControlType == "DATAFORMAT";
+}
+
+std::string CSaveCfg::CommandListSkipReason(const std::string& name, const std::string& value) {
+    if (SkippedInCommandList(name))
+        return "interface or serial setting";
+    // The model's own definition decides for the commands it defines; the
+    // command table only for the others (its name fragments would pass
+    // over settings such as AMLENA).
+    if (const CDeviceCmdNameXmlInfo* entry = Commands().FindDeviceCommand(name);
+        entry && !entry->ControlType.empty()) {
+        if (entry->ControlType == "EDIT_READONLY")
+            return "read-only";
+        if (!IsSent(entry->ControlType))
+            return "not a setting sent to a scanner (" + entry->ControlType + ")";
+        return {};
+    }
+    if (PassRule(value, name, false))
+        return "read-only";
+    return {};
 }
 
 bool CSaveCfg::SkippedInCommandList(const std::string& command) {
     static const char* const kSkipped[] = {"INTERF", "232BAD", "232PAR",
                                            "232STP", "232DAT", "KBWPOR"};
-    for (const char* name : kSkipped)
-        if (command.find(name) != std::string::npos)
+    const std::string name = command.substr(0, 6);
+    for (const char* skipped : kSkipped)
+        if (strcasecmp(name.c_str(), skipped) == 0)
             return true;
     return false;
 }
 
 bool CSaveCfg::SendCommandList() {
+    m_listReport = {};
     if (m_commandList.empty())
         return true;
     std::vector<bool> skip(m_commandList.size(), false);
-    for (size_t i = 0; i < m_commandList.size(); ++i)
-        skip[i] = SkippedInCommandList(m_commandList[i]);
-    return SendBatches(m_commandList, &skip);
+    size_t total = 0;
+    for (size_t i = 0; i < m_commandList.size(); ++i) {
+        skip[i] = i < m_commandSkips.size() ? !m_commandSkips[i].empty()
+                                            : SkippedInCommandList(m_commandList[i]);
+        total += skip[i] ? 0 : 1;
+    }
+    size_t done = 0;
+    bool linkUp = true;
+    for (const auto& batch : FormBatches(m_commandList, BufferSize(), &skip)) {
+        if (!linkUp) {
+            // After a failed frame nothing more is sent.
+            for (const std::string& command : batch)
+                m_listReport.unconfirmed.push_back(command.substr(0, 6));
+            continue;
+        }
+        if (m_commandList.size() > 1 && m_batchPauseMs > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(m_batchPauseMs));
+        const size_t named = Channel().ErrorList().size();
+        linkUp = Channel().SendCommands(batch);
+        ReportBatch(batch, Channel().LastRecords());
+        if (!linkUp && Channel().ErrorList().size() == named) {
+            // Whether the scanner took these is unknown: the window and the
+            // batch job list them with the refused ones.
+            for (const std::string& command : batch)
+                Channel().AddError(command.substr(0, 6));
+        }
+        done += batch.size();
+        if (m_listProgress)
+            m_listProgress(done, total);
+    }
+    return linkUp;
+}
+
+void CSaveCfg::ReportBatch(const std::vector<std::string>& batch,
+                           const std::vector<ReplyRecord>& records) {
+    // Records answer the batch's commands in order, by name; a command
+    // without one, or whose entry was cut short, is not confirmed.
+    size_t cursor = 0;
+    for (const std::string& command : batch) {
+        const std::string name = command.substr(0, 6);
+        const ReplyRecord* answer = nullptr;
+        for (size_t r = cursor; r < records.size(); ++r)
+            if (records[r].name == name) {
+                answer = &records[r];
+                cursor = r + 1;
+                break;
+            }
+        if (answer && answer->Ok())
+            m_listReport.confirmed.push_back(name);
+        else if (answer && (answer->status == kNak || answer->status == kEnq))
+            m_listReport.refused.push_back(name);
+        else
+            m_listReport.unconfirmed.push_back(name);
+    }
 }
 
 } // namespace tovarin

@@ -26,6 +26,9 @@ public:
                                               const std::string& suffix) override {
         return m_transaction.QueryHashValue(name, suffix);
     }
+    const std::vector<ReplyRecord>& LastRecords() const override {
+        return m_transaction.LastRecords();
+    }
     const std::vector<std::string>& ErrorList() const override { return m_transaction.ErrorList(); }
     void ClearErrors() override { m_transaction.ClearErrors(); }
     void AddError(const std::string& text) override { m_transaction.AddError(text); }
@@ -41,7 +44,7 @@ public:
         m_openFailure = "the port could not be opened" + (why.empty() ? std::string() : ": " + why);
         return false;
     }
-    void CloseLink() override { m_transaction.Manager().CloseDevice(0); }
+    void CloseLink() override { m_transaction.Manager().ReleaseDevice(); }
     bool SerialLinkOpen() const override {
         auto& manager = const_cast<CommandTransaction&>(m_transaction).Manager();
         DeviceLink* current = manager.CurrentDevice();

@@ -76,15 +76,17 @@ std::optional<std::vector<ReplyRecord>> FakeScanner::SendQuery(const std::string
 
 bool FakeScanner::SendCommands(const std::vector<std::string>& commands) {
     frames.push_back(commands);
+    m_lastRecords.clear();
     if (writeFails) {
         for (const auto& command : commands)
             m_errors.push_back(command);
         return false;
     }
-    if (silent)
+    if (silent || (silentAfterFrames >= 0 && frames.size() > size_t(silentAfterFrames)))
         return false;
     for (const auto& command : commands) {
         std::string name = command.substr(0, 6);
+        m_lastRecords.push_back({name, refused.count(name) ? kNak : kAck, {}});
         if (refused.count(name))
             m_errors.push_back(name);
         else if (name != "DFMCAL")

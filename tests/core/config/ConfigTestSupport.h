@@ -50,6 +50,7 @@ public:
     std::set<std::string> failedQueries; // query texts that get no reply
     bool writeFails = false;             // command frames cannot be written
     bool silent = false;                 // command frames get no reply
+    int silentAfterFrames = -1;          // frames answered before silence; -1: all
     bool serialOpen = false;
     bool linkOpens = true;
     bool linkOpen = false;
@@ -67,6 +68,7 @@ public:
                                           const std::string& suffix) override;
     std::optional<std::string> QueryHashValue(const std::string& name,
                                               const std::string& suffix) override;
+    const std::vector<ReplyRecord>& LastRecords() const override { return m_lastRecords; }
     const std::vector<std::string>& ErrorList() const override { return m_errors; }
     void ClearErrors() override { m_errors.clear(); }
     void AddError(const std::string& text) override { m_errors.push_back(text); }
@@ -81,6 +83,7 @@ public:
 
 private:
     std::vector<std::string> m_errors;
+    std::vector<ReplyRecord> m_lastRecords; // of the last command frame
     int m_maxFrame = 300;
 };
 
