@@ -49,18 +49,10 @@ function func_set(path)
     lines[#lines + 1] = string.format("%-8s = %s", setting[1], shown)
   end
 
-  -- Written beside the target first, then renamed over it, so a reader
-  -- never sees half a summary.
-  local target = path .. ".txt"
-  local temporary = target .. ".tmp"
-  local output = io.open(temporary, "wb")
-  if not output then return 0 end
-  output:write(table.concat(lines, "\n"), "\n")
-  output:close()
-  os.remove(target)
-  if not os.rename(temporary, target) then
-    os.remove(temporary)
-    return 0
-  end
+  -- Written as Tovarin writes its own files: to a temporary file of an
+  -- unpredictable name beside the target, renamed over it once complete, so
+  -- a reader never sees half a summary and the old one stays until then.
+  local written = tovarin.write_file(path .. ".txt", table.concat(lines, "\n") .. "\n")
+  if not written then return 0 end
   return #settings
 end

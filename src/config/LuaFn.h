@@ -1,7 +1,9 @@
 // The per-model Lua hook: after a configuration file is saved, the model's
 // script (lua folder) is run and its global func_set is called with the
-// saved file's path. Failures are silent by design: the saved file stays as
-// written. ui thread.
+// saved file's path. A script gets the base, string, table, math and io
+// libraries and a few os functions, never a shell or native modules; its
+// failures never touch the saved file and are told to the caller, who may
+// report them. ui thread, or the command-line tool's.
 #pragma once
 
 #include <filesystem>
@@ -18,8 +20,9 @@ public:
     CLuaFn(const CLuaFn&) = delete;
     CLuaFn& operator=(const CLuaFn&) = delete;
 
-    // Loads and runs the script's chunk. False, with the state closed, when
-    // it cannot be loaded or its chunk fails.
+    // Loads and runs the script's chunk in a state with the allowed
+    // libraries. False, with the state closed, when it cannot be loaded or
+    // its chunk fails.
     bool Load(const std::filesystem::path& script);
     // Calls func_set(path); its number result, 0 when it has none or fails.
     int CallFuncSet(const std::string& path);
@@ -37,10 +40,16 @@ private:
     int m_lastResult = 0;
 };
 
+// The script a model's "lua" attribute names, below the folder; empty, with
+// error saying why, when the name or a link leads out of the folder.
+std::filesystem::path ConfinedScriptPath(const std::filesystem::path& folder,
+                                         const std::string& attribute, std::string& error);
+
 // Runs the script named by the model's "lua" attribute on a saved file.
 // False when there is no model, no script, or the script fails to load or
-// run.
+// run. When error is given it receives why the script failed, naming the
+// script and, for Lua errors, the line (empty when it ran cleanly).
 bool RunSaveHook(const std::string& luaAttribute, const std::filesystem::path& savedPath,
-                 CLuaFn* hook = nullptr);
+                 CLuaFn* hook = nullptr, std::string* error = nullptr);
 
 } // namespace tovarin

@@ -5,6 +5,7 @@
 #include "config/SaveCfg.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace tovarin {
 namespace {
@@ -102,6 +103,103 @@ TEST_F(LuaHookTest, OverlongPathIsNotPassed) {
     ASSERT_TRUE(lua.Load(folder.Path() / "lua/echo.lua"));
     EXPECT_EQ(lua.CallFuncSet(std::string(1024, 'a')), 1024);
     EXPECT_EQ(lua.CallFuncSet(std::string(1025, 'a')), 0);
+}
+
+TEST_F(LuaHookTest, ScriptsStayInTheLuaFolder) {
+    auto saved = folder.Write("saved.xml", "<TovarinCfg/>");
+    auto marker = folder.Path() / "ran.txt";
+    const std::string script = "function func_set(p) local f = io.open([[" + marker.string() +
+                               "]], 'a') f:write('x') "
+                               "f:close() end";
+    folder.Write("evil.lua", script);           // beside the lua folder
+    folder.Write("lua/good.lua", script);       // inside it
+    folder.Write("lua/sub/nested.lua", script); // in a folder of its own
+    std::filesystem::create_symlink(folder.Path() / "evil.lua", folder.Path() / "lua/link.lua");
+    struct Case {
+        std::string attribute;
+        bool runs;
+    };
+    const Case cases[] = {
+        {"../evil.lua", false},
+        {"../../evil.lua", false},
+        {"sub/../../evil.lua", false},
+        {(folder.Path() / "evil.lua").string(), false},
+        {"link.lua", false}, // a link that leads out
+        {"good.lua", true},
+        {"sub/nested.lua", true},
+        {"sub/../good.lua", true},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(marker);
+        std::string error;
+        EXPECT_EQ(RunSaveHook(c.attribute, saved, nullptr, &error), c.runs) << c.attribute;
+        EXPECT_EQ(std::filesystem::exists(marker), c.runs) << c.attribute;
+        EXPECT_EQ(error.empty(), c.runs) << c.attribute << ": " << error;
+        if (!c.runs)
+            EXPECT_NE(error.find(c.attribute), std::string::npos) << error;
+    }
+}
+
+TEST_F(LuaHookTest, ScriptsGetOnlyTheAllowedLibraries) {
+    auto saved = folder.Write("saved.xml", "<TovarinCfg/>");
+    struct Case {
+        const char* expression;
+        bool available;
+    };
+    const Case cases[] = {
+        {"string.format", true}, {"table.concat", true}, {"math.floor", true}, {"io.open", true},
+        {"os.time", true},       {"os.date", true},      {"os.remove", true},  {"os.rename", true},
+        {"tostring", true},      {"os.execute", false},  {"io.popen", false},  {"os.exit", false},
+        {"os.getenv", false},    {"require", false},     {"package", false},   {"debug", false},
+    };
+    for (const Case& c : cases) {
+        folder.Write("lua/probe.lua", std::string("function func_set(p) return ") + c.expression +
+                                          " ~= nil and 1 or 2 end");
+        CLuaFn lua;
+        ASSERT_TRUE(lua.Load(folder.Path() / "lua/probe.lua")) << lua.LastError();
+        EXPECT_EQ(lua.CallFuncSet(saved.string()), c.available ? 1 : 2) << c.expression;
+    }
+
+    // A forbidden call fails the script, named with its line, and the
+    // saved file stays as it was.
+    folder.Write("lua/shell.lua", "function func_set(p)\n  local x = 1\n"
+                                  "  os.execute('touch pwned')\nend");
+    std::string error;
+    EXPECT_TRUE(RunSaveHook("shell.lua", saved, nullptr, &error));
+    EXPECT_NE(error.find("shell.lua:3:"), std::string::npos) << error;
+    EXPECT_EQ(test::ReadFile(saved), "<TovarinCfg/>");
+    folder.Write("lua/broken.lua", "x = 1\ny = = 2");
+    EXPECT_FALSE(RunSaveHook("broken.lua", saved, nullptr, &error));
+    EXPECT_NE(error.find("broken.lua:2:"), std::string::npos) << error;
+}
+
+TEST_F(LuaHookTest, SummaryIsWrittenSafely) {
+    auto saved = folder.Write("out/a.xml", "<TovarinCfg DeviceType=\"HS200\">"
+                                           "<Command CommandName=\"GRBENA\" Value=\"1\"/>"
+                                           "</TovarinCfg>");
+    const std::filesystem::path summary = saved.string() + ".txt";
+    // A planted link at the old temporary name is not followed, and a link
+    // at the summary's own name keeps pointing at its target.
+    auto victim = folder.Write("victim.txt", "keep me");
+    std::filesystem::create_symlink(victim, saved.string() + ".txt.tmp");
+    auto kept = folder.Write("kept-summary.txt", "old summary");
+    std::filesystem::create_symlink(kept, summary);
+    EXPECT_TRUE(RunSaveHook("summary.lua", saved));
+    EXPECT_EQ(test::ReadFile(victim), "keep me");
+    EXPECT_TRUE(std::filesystem::is_symlink(summary));
+    EXPECT_NE(test::ReadFile(kept).find("GRBENA   = 1"), std::string::npos);
+
+    // A summary that cannot be written leaves the old one in place.
+    std::filesystem::remove(summary);
+    folder.Write("out/a.xml.txt", "previous");
+    std::filesystem::permissions(folder.Path() / "out", std::filesystem::perms::owner_read |
+                                                            std::filesystem::perms::owner_exec);
+    if (::geteuid() != 0) {
+        std::string error;
+        EXPECT_TRUE(RunSaveHook("summary.lua", saved, nullptr, &error));
+        EXPECT_EQ(test::ReadFile(summary), "previous");
+    }
+    std::filesystem::permissions(folder.Path() / "out", std::filesystem::perms::owner_all);
 }
 
 } // namespace
