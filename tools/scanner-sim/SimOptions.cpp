@@ -41,7 +41,8 @@ Plays scanners on pseudo-terminals and prints the path of each on a line.
   --model KEY            model of the catalogue (Config/devicesinfo.xml)
   --definition FILE      model definition file to use instead
   --config-dir DIR       folder of devicesinfo.xml and the definition files
-                         (default: Config beside the executable)
+                         (default: Config beside the executable, or the
+                         installed data folder)
   --count N              number of scanners (serial numbers counted up)
   --product TEXT, --serial TEXT, --firmware TEXT   identity
   --buffer-size N        frame limit reported to "BUFQRY" (default 1024)

@@ -6,6 +6,7 @@
 #include "SimScanner.h"
 #include "SimUnit.h"
 #include "StateFile.h"
+#include "base/ProgramFolders.h"
 
 #include <cerrno>
 #include <csignal>
@@ -41,7 +42,11 @@ fs::path ExecutableFolder() {
 fs::path ConfigFolder(const SimOptions& options) {
     if (!options.configDir.empty())
         return options.configDir;
-    fs::path beside = ExecutableFolder() / "Config";
+    // Config beside the program in a build tree, <prefix>/share/tovarin/Config
+    // when installed.
+    fs::path beside =
+        tovarin::ProgramFolders::Find(ExecutableFolder(), tovarin::ProcessEnvironment).data /
+        "Config";
     std::error_code error;
     if (fs::exists(beside / "devicesinfo.xml", error))
         return beside;
