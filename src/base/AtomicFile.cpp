@@ -151,7 +151,10 @@ std::string WriteFileAtomically(const std::filesystem::path& path, std::string_v
         return Failure(path, error);
     // A symbolic link's target is named as well, so the message says which
     // file was refused.
-    const std::filesystem::path named = target == path ? path : target;
+    const std::filesystem::path named =
+        target == path
+            ? path
+            : std::filesystem::path(path.string() + " (a link to " + target.string() + ")");
     struct stat status {};
     bool exists = ::lstat(target.c_str(), &status) == 0;
     if (exists) {

@@ -44,9 +44,17 @@ ReadFileResult ReadRegularFile(const char* path, ReadBuffer& buffer, size_t& len
     // Non-blocking, so that opening a pipe with no writer returns at once;
     // the status check below then turns it away.
     FileDescriptor file(::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (file.Get() < 0)
-        return errno == ENOENT || errno == ENOTDIR ? ReadFileResult::kMissing
-                                                   : ReadFileResult::kError;
+    if (file.Get() < 0) {
+        const int error = errno;
+        if (error == ENOENT || error == ENOTDIR)
+            return ReadFileResult::kMissing;
+        // A socket cannot be opened at all (ENXIO): still not a regular file.
+        struct stat status {};
+        if (::stat(path, &status) == 0 && !S_ISREG(status.st_mode))
+            return ReadFileResult::kNotRegular;
+        errno = error;
+        return ReadFileResult::kError;
+    }
     struct stat status {};
     if (::fstat(file.Get(), &status) != 0)
         return ReadFileResult::kError;

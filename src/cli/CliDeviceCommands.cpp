@@ -1,8 +1,12 @@
 // tovarin-cli read, get, set, send and apply: the commands that talk to one
 // scanner on a port.
+#include "base/AppEnvironment.h"
 #include "base/AtomicFile.h"
+#include "base/RegularFile.h"
+#include "catalogue/DeviceMnt.h"
 #include "cli/CliCommands.h"
 #include "cli/CliOutput.h"
+#include "config/DeviceCmdNameMntXmlInfo.h"
 #include "config/SaveCfg.h"
 #include "device/CommandTransaction.h"
 
@@ -12,8 +16,9 @@
 #include <charconv>
 #include <chrono>
 #include <cstring>
-#include <fstream>
+#include <iostream>
 #include <thread>
+#include <unistd.h>
 
 namespace tovarin::cli {
 namespace {
@@ -82,6 +87,93 @@ void PrintRecords(const CliContext& context, const std::vector<ReplyRecord>& rec
     table.Print(context.out);
 }
 
+// Reads the file without blocking and refuses anything but a regular file;
+// kExitOk when it can be read.
+int CheckInputFile(const CliContext& context, const std::string& file, const std::string& what) {
+    std::string bytes;
+    switch (ReadRegularFile(std::filesystem::path(file), bytes)) {
+    case ReadFileResult::kOk:
+        return kExitOk;
+    case ReadFileResult::kMissing:
+        return context.Fail(kExitUnusable, "cannot read " + what + " " + file + ": no such file");
+    case ReadFileResult::kNotRegular:
+        return context.Fail(kExitUnusable, "cannot read " + what + " " + file +
+                                               ": not a regular file (a folder, named pipe, "
+                                               "device node or socket)");
+    case ReadFileResult::kError:
+        break;
+    }
+    return context.Fail(kExitUnusable,
+                        "cannot read " + what + " " + file + ": " + std::strerror(errno));
+}
+
+// The definition file of the model a configuration file names; false, with
+// a warning saying why, when there is none.
+bool LoadModelDefinitions(const CliContext& context, const std::string& deviceType,
+                          CDeviceCmdNameMntXmlInfo& definitions) {
+    if (deviceType.empty()) {
+        context.Warn("the file names no model");
+        return false;
+    }
+    CDeviceMnt& catalogue = CDeviceMnt::Instance();
+    if (!catalogue.Load()) {
+        context.Warn("cannot read the catalogue: " + catalogue.LastError());
+        return false;
+    }
+    const CDeviceInfo* model = catalogue.ModelByKey(deviceType);
+    if (!model)
+        model = catalogue.FindModel(deviceType);
+    if (!model) {
+        context.Warn("no catalogue model matches the file's model '" + ShownText(deviceType) + "'");
+        return false;
+    }
+    if (!definitions.LoadFile(AppEnvironment::Instance().ConfigFile(model->link))) {
+        context.Warn("cannot read the definition file of " + model->key + ": " +
+                     definitions.LastError());
+        return false;
+    }
+    return true;
+}
+
+// "sending to COM3: 120/371 commands" rewritten in place on a terminal;
+// nothing when the messages do not go to one.
+class TerminalProgress {
+public:
+    TerminalProgress(const CliContext& context, std::string what)
+        : m_context(context), m_what(std::move(what)),
+          m_shown(&context.err == &std::cerr && ::isatty(STDERR_FILENO)) {}
+    bool Shown() const { return m_shown; }
+    void Update(size_t done, size_t total) {
+        m_context.err << '\r' << m_what << ": " << done << '/' << total << " commands"
+                      << std::flush;
+        m_updated = true;
+    }
+    void Finish() {
+        if (m_updated)
+            m_context.err << '\n';
+        m_updated = false;
+    }
+
+private:
+    const CliContext& m_context;
+    std::string m_what;
+    bool m_shown;
+    bool m_updated = false;
+};
+
+// The "-File" text for a person's terminal: the same lines, with names and
+// values shown as tables show them (--out keeps the exact bytes).
+void PrintReadOut(std::ostream& out, const CSaveCfg::ReadOut& readOut) {
+    bool first = true;
+    for (const auto* group : {&readOut.current, &readOut.defaults, &readOut.ranges}) {
+        if (!first)
+            out << "====== \r\n";
+        first = false;
+        for (const ReplyRecord& record : *group)
+            out << ShownText(record.name) << "    " << ShownText(record.value) << '\n';
+    }
+}
+
 std::string JoinNames(const std::vector<std::string>& names) {
     std::string text;
     for (const std::string& name : names)
@@ -124,7 +216,7 @@ int RunRead(const CliContext& context, const PortRequest& port, const std::strin
                                 {"ranges", NameValueJson(readOut.ranges)},
                                 {"frameLimit", state.BufferSize()}});
     } else if (outFile.empty()) {
-        context.out << readOut.text;
+        PrintReadOut(context.out, readOut);
     }
     return kExitOk;
 }
@@ -255,27 +347,39 @@ int RunSend(const CliContext& context, const PortRequest& port, const std::strin
 }
 
 int RunApply(const CliContext& context, const PortRequest& port, const std::string& file) {
-    if (!std::ifstream(file))
-        return context.Fail(kExitUnusable,
-                            "cannot read configuration file " + file + ": " + std::strerror(errno));
+    // Read without blocking before anything else opens it: a named pipe, a
+    // folder or a device node is refused at once.
+    if (int code = CheckInputFile(context, file, "configuration file"))
+        return code;
     CZADaruVuzovuMnt manager;
     CSaveCfg state(manager);
+    // The definition file of the file's model tells which of its settings
+    // are read-only.
+    CDeviceCmdNameMntXmlInfo definitions;
+    state.SetRegistries(nullptr, &definitions);
     if (!state.LoadCommandList(file))
         return context.Fail(kExitUnusable,
                             file +
                                 " is not a configuration file (an XML file with root TovarinCfg)");
+    if (!LoadModelDefinitions(context, state.FileDeviceType(), definitions))
+        context.Warn("read-only settings of " + file + " are known by PassCmd.xml only");
+    if (!state.LoadCommandList(file))
+        return context.Fail(kExitUnusable, "cannot read configuration file " + file);
     // Commands the file holds but that could not be loaded (values too long).
     const std::vector<std::string> notLoaded = state.FileMessages();
     for (const std::string& message : notLoaded)
-        context.Warn(message);
+        context.Warn(ShownText(message));
+    for (const std::string& name : state.DuplicateCommands())
+        context.Warn(file + " holds " + ShownText(name) +
+                     " more than once; only the first is sent");
     std::vector<std::string> skipped;
-    size_t toSend = 0;
-    for (const std::string& command : state.CommandList()) {
-        if (CSaveCfg::SkippedInCommandList(command))
-            skipped.push_back(CommandNameOf(command));
-        else
-            ++toSend;
+    for (const CSaveCfg::SkippedCommand& command : state.SkippedCommands()) {
+        skipped.push_back(command.name);
+        context.Warn("skipped " + ShownText(command.name) + ": " + command.reason);
     }
+    size_t toSend = 0;
+    for (size_t i = 0; i < state.CommandList().size(); ++i)
+        toSend += state.WillSend(i) ? 1 : 0;
 
     CliConnection connection(manager);
     if (int code = OpenPort(context, connection, port))
@@ -286,32 +390,49 @@ int RunApply(const CliContext& context, const PortRequest& port, const std::stri
     if (int length = FrameLimit(limit); length > 0)
         state.SetBufferSize(length);
     state.Channel().ClearErrors();
+    TerminalProgress progress(context, "sending to " + connection.PortText());
+    if (progress.Shown())
+        state.SetListProgress([&](size_t done, size_t total) { progress.Update(done, total); });
     const bool sent = state.SendCommandList();
-    const std::vector<std::string> refused = state.SendErrors();
+    progress.Finish();
+    const CSaveCfg::CommandListReport& report = state.LastCommandListReport();
 
     if (context.json) {
         PrintJson(context.out, {{"port", connection.PortText()},
                                 {"file", file},
                                 {"deviceType", state.FileDeviceType()},
                                 {"commands", toSend},
-                                {"complete", sent},
-                                {"refused", refused},
+                                {"complete", sent && report.unconfirmed.empty()},
+                                {"confirmed", report.confirmed},
+                                {"refused", report.refused},
+                                {"notConfirmed", report.unconfirmed},
                                 {"skipped", skipped},
+                                {"duplicates", state.DuplicateCommands()},
                                 {"notLoaded", notLoaded}});
     } else {
         context.out << (sent ? "sent " : "stopped while sending ") << toSend << " command(s) of "
-                    << file << " to " << connection.PortText() << '\n';
-        if (!skipped.empty())
-            context.out << "skipped (interface and serial settings): " << JoinNames(skipped)
-                        << '\n';
-        if (!refused.empty())
-            context.out << "refused: " << JoinNames(refused) << '\n';
+                    << file << " to " << connection.PortText() << ": " << report.confirmed.size()
+                    << " confirmed, " << report.refused.size() << " refused, "
+                    << report.unconfirmed.size() << " not confirmed\n";
+        auto list = [&](const char* title, const std::vector<std::string>& names) {
+            if (!names.empty())
+                context.out << title << ": " << ShownList(names) << '\n';
+        };
+        list("confirmed", report.confirmed);
+        list("refused", report.refused);
+        list("not confirmed", report.unconfirmed);
+        list("skipped", skipped);
     }
-    if (!sent)
-        return context.Fail(kExitUnusable, state.Channel().LastFailure());
-    if (!refused.empty())
-        return context.Fail(kExitRefused, connection.PortText() + " refused " + JoinNames(refused) +
-                                              " of " + file);
+    if (!report.unconfirmed.empty()) {
+        const std::string why = state.Channel().LastFailure();
+        return context.Fail(kExitUnusable, std::to_string(report.unconfirmed.size()) +
+                                               " command(s) of " + file + " not confirmed by " +
+                                               connection.PortText() +
+                                               (why.empty() ? "" : ": " + why));
+    }
+    if (!report.refused.empty())
+        return context.Fail(kExitRefused, connection.PortText() + " refused " +
+                                              ShownList(report.refused) + " of " + file);
     return notLoaded.empty() ? kExitOk : kExitRefused;
 }
 

@@ -90,8 +90,9 @@ int RunScan(const CliContext& context) {
                 row.model = model->key;
         rows.push_back(std::move(row));
     }
-    if (rows.empty())
-        context.Warn("no scanner found");
+    // Scripts tell "no scanner" by the exit status (1), after the usual
+    // (empty) output.
+    const int code = rows.empty() ? context.Fail(kExitRefused, "no scanner found") : kExitOk;
 
     if (context.json) {
         Json result = Json::array();
@@ -103,14 +104,14 @@ int RunScan(const CliContext& context) {
                               {"firmwareVersion", row.firmware},
                               {"modelKey", row.model.empty() ? Json(nullptr) : Json(row.model)}});
         PrintJson(context.out, result);
-        return kExitOk;
+        return code;
     }
     TextTable table({"PORT", "PATH", "PRODUCT", "SERIAL", "FIRMWARE", "MODEL"});
     for (const Row& row : rows)
         table.AddRow({row.port, row.path, row.product, row.serial, row.firmware,
                       row.model.empty() ? "-" : row.model});
     table.Print(context.out);
-    return kExitOk;
+    return code;
 }
 
 } // namespace tovarin::cli

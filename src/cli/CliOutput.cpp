@@ -23,7 +23,7 @@ void TextTable::AddRow(std::vector<std::string> cells) {
     // Tables are read by people: a value whose bytes are UTF-8 shows as that
     // text; --json keeps one character per byte.
     for (std::string& cell : cells)
-        cell = VisibleControls(ValueForDisplay(cell));
+        cell = ShownText(cell);
     cells.resize(m_headers.size());
     m_rows.push_back(std::move(cells));
 }
@@ -49,6 +49,34 @@ void TextTable::Print(std::ostream& out) const {
     printRow(m_headers);
     for (const auto& row : m_rows)
         printRow(row);
+}
+
+std::string ShownText(std::string_view value) {
+    const std::string visible = VisibleControls(ValueForDisplay(value));
+    // ValueForDisplay gives UTF-8: a C1 control is C2 80..C2 9F.
+    std::string text;
+    for (size_t i = 0; i < visible.size(); ++i) {
+        const auto c = static_cast<unsigned char>(visible[i]);
+        const auto next = i + 1 < visible.size() ? static_cast<unsigned char>(visible[i + 1]) : 0;
+        if (c == 0x7F) {
+            text += "<DEL>";
+        } else if (c == 0xC2 && next >= 0x80 && next <= 0x9F) {
+            char name[8];
+            std::snprintf(name, sizeof name, "<x%02X>", next);
+            text += name;
+            ++i;
+        } else {
+            text += visible[i];
+        }
+    }
+    return text;
+}
+
+std::string ShownList(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names)
+        text += (text.empty() ? "" : ", ") + ShownText(name);
+    return text;
 }
 
 std::string StatusText(char status) {

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tovarin::cli {
@@ -28,6 +29,13 @@ private:
     std::vector<std::string> m_headers;
     std::vector<std::vector<std::string>> m_rows;
 };
+
+// A value or name as a person's terminal shows it: its text when its bytes
+// are UTF-8, control characters as <ESC>, <CR>..., DEL as <DEL> and the
+// C1 controls (which some terminals obey) as <x9B>...
+std::string ShownText(std::string_view value);
+// Names joined with ", ", each shown as above.
+std::string ShownList(const std::vector<std::string>& names);
 
 // "ACK", "NAK", "ENQ", "none" for a missing record (0), else "0xNN".
 std::string StatusText(char status);

@@ -10,7 +10,7 @@ namespace tovarin::cli {
 
 enum ExitCode : int {
     kExitOk = 0,
-    kExitRefused = 1,  // the device refused a command or query
+    kExitRefused = 1,  // the device refused a command or query; scan found none
     kExitUsage = 2,    // the arguments make no sense
     kExitUnusable = 3, // a port or file could not be used (incl. a silent device)
 };

@@ -37,7 +37,12 @@ int MergeAndWrite(const CliContext& context, CSaveCfg& state, const std::string&
         return context.Fail(kExitUnusable,
                             messages.empty() ? "cannot write " + outFile : messages.front());
     }
-    state.RunSaveHook(outFile); // the model's own post-processing; silent
+    // The model's own post-processing; its failure leaves the saved file
+    // as written and the save a success.
+    std::string scriptError;
+    state.RunSaveHook(outFile, scriptError);
+    if (!scriptError.empty())
+        context.Warn(scriptError + " (" + outFile + " is saved)");
     return kExitOk;
 }
 
@@ -47,33 +52,36 @@ int RunSave(const CliContext& context, const std::string& modelKey, const PortRe
             const std::string& outFile) {
     if (outFile.empty())
         return context.Fail(kExitUsage, "--out FILE is required");
-    if (modelKey.empty() == (port == nullptr))
+    if (modelKey.empty() && port == nullptr)
         return context.Fail(kExitUsage, "give either --model KEY or --port P");
     CDeviceMnt& catalogue = CDeviceMnt::Instance();
     const bool catalogueLoaded = catalogue.Load();
     CPageMntXmlInfo::Instance().Clear();
 
+    const CDeviceInfo* named = nullptr;
     if (!modelKey.empty()) {
         if (!catalogueLoaded)
             return context.Fail(kExitUnusable,
                                 "cannot read the catalogue: " + catalogue.LastError());
-        const CDeviceInfo* model = catalogue.ModelByKey(modelKey);
-        if (!model)
+        named = catalogue.ModelByKey(modelKey);
+        if (!named)
             return context.Fail(kExitUsage,
                                 "no model '" + modelKey +
                                     "' in the catalogue (known: " + KnownKeys(catalogue) + ")");
+    }
+    if (!port) {
         CDeviceCmdNameMntXmlInfo& commands = CDeviceCmdNameMntXmlInfo::Instance();
         commands.Clear();
-        if (!commands.LoadFile(AppEnvironment::Instance().ConfigFile(model->link)))
+        if (!commands.LoadFile(AppEnvironment::Instance().ConfigFile(named->link)))
             return context.Fail(kExitUnusable, "cannot read the definition file of " + modelKey +
                                                    ": " + commands.LastError());
         CSaveCfg state;
-        state.SetDevice(model);
+        state.SetDevice(named);
         state.SetOnline(false);
         return MergeAndWrite(context, state, outFile, "the definition file of " + modelKey);
     }
 
-    if (!catalogueLoaded)
+    if (!catalogueLoaded && !named)
         context.Warn("cannot read the catalogue (" + catalogue.LastError() +
                      "); the file names no model");
     CZADaruVuzovuMnt manager;
@@ -83,20 +91,28 @@ int RunSave(const CliContext& context, const std::string& modelKey, const PortRe
         return context.Fail(code, message);
     DeviceLink& link = *connection.Link();
     manager.IdentifyDevices(); // the product name picks the model
+    // Without its product name the scanner's model is unknown, and a file
+    // naming no model would pass for a good one.
+    if (link.productName.empty() && !named)
+        return context.Fail(kExitUnusable,
+                            connection.PortText() +
+                                " gave no product name in its identity reply; the model is "
+                                "unknown (give --model KEY to name it); " +
+                                outFile + " not written");
     CSaveCfg state(manager);
     if (!state.ReadDeviceSettings(link)) {
         const int code = state.SendErrors().empty() ? kExitUnusable : kExitRefused;
         return context.Fail(code, "the settings read-out from " + connection.PortText() +
                                       " failed: " + state.Channel().LastFailure());
     }
-    const CDeviceInfo* model = catalogueLoaded && !link.productName.empty()
-                                   ? catalogue.FindModel(link.productName)
-                                   : nullptr;
+    const CDeviceInfo* model = named;
+    if (!model && catalogueLoaded)
+        model = catalogue.FindModel(link.productName);
     if (model) {
         state.SetDevice(model);
     } else if (catalogueLoaded) {
-        context.Warn("no catalogue model matches the product name '" + link.productName + "' of " +
-                     connection.PortText() + "; the file names no model");
+        context.Warn("no catalogue model matches the product name '" + ShownText(link.productName) +
+                     "' of " + connection.PortText() + "; the file names no model");
     }
     state.SetOnline(true);
     return MergeAndWrite(context, state, outFile, connection.PortText());

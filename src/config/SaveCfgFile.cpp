@@ -296,6 +296,14 @@ bool CSaveCfg::LoadCommandList(const std::filesystem::path& path) {
             continue;
         }
         loaded.insert(name);
+        if (IsDataFormatSetting(name) && value.empty()) {
+            // A file saved offline holds no data formats (only a scanner
+            // has them): the scanner's own are left as they are.
+            m_skippedCommands.push_back({name, "no data formats in the file"});
+            m_commandList.push_back(name);
+            m_commandSkips.emplace_back("no data formats in the file");
+            continue;
+        }
         if (IsDataFormatSetting(name) && value.find("Data Format") != std::string::npos) {
             // The slots text of the window goes as the window sends it.
             for (std::string& slot : DataFormatCommands(name, value)) {

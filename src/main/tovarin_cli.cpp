@@ -110,10 +110,10 @@ int main(int argc, char** argv) {
 
     CLI::App* save = app.add_subcommand(
         "save", "write a configuration file from a model's definition file or from a scanner");
-    CLI::Option* model =
-        save->add_option("-m,--model", modelKey, "catalogue model key (offline, no scanner)");
+    save->add_option("-m,--model", modelKey,
+                     "catalogue model key (alone: offline, no scanner; with --port: the "
+                     "scanner's model)");
     AddPortOptions(*save, port, false);
-    save->get_option("--port")->excludes(model);
     save->add_option("-o,--out", outFile, "the configuration file to write")->required();
     save->callback([&] {
         const bool online = !port.port.empty();

@@ -116,6 +116,13 @@ TEST_F(CommandListTest, DataFormatsGoAsTheWindowSendsThem) {
     ASSERT_TRUE(state->LoadCommandList(File({{"DFMADD", empty}})));
     ASSERT_TRUE(state->SendCommandList());
     EXPECT_EQ(scanner->SentCommands(), (std::vector<std::string>{"DFMCAL"}));
+    // A file saved offline has no data formats: the scanner keeps its own.
+    scanner->frames.clear();
+    ASSERT_TRUE(state->LoadCommandList(File({{"DFMSET", ""}, {"GRBENA", "0"}})));
+    ASSERT_TRUE(state->SendCommandList());
+    EXPECT_EQ(scanner->SentCommands(), (std::vector<std::string>{"GRBENA0"}));
+    ASSERT_EQ(state->SkippedCommands().size(), 1u);
+    EXPECT_EQ(state->SkippedCommands()[0].reason, "no data formats in the file");
     scanner->frames.clear();
     ASSERT_TRUE(state->LoadCommandList(File({{"DFMSET", rule2}})));
     ASSERT_TRUE(state->SendCommandList());

@@ -41,7 +41,8 @@ TEST(CliUsage, VersionHelpAndUsageErrors) {
         {{"get", "--port", "COM0", "232BAD"}, "'COM0' is not a port name"},
         {{"get", "--port", "usb:one", "232BAD"}, "'usb:one' is not a USB port name"},
         {{"save", "--out", "x.xml"}, "either --model KEY or --port P"},
-        {{"save", "--model", "HS200", "--port", "COM1", "--out", "x.xml"}, "excludes"},
+        {{"save", "--model", "NO-SUCH", "--port", "/dev/null", "--out", "x.xml"},
+         "no model 'NO-SUCH'"},
         {{"save", "--model", "NO-SUCH", "--out", "x.xml"}, "no model 'NO-SUCH'"},
         {{"apply", "--port", "COM1"}, "FILE"},
     };
@@ -120,9 +121,15 @@ TEST(CliScan, IdentifiesEachScannerAndMatchesItsProductName) {
     EXPECT_NE(table.out.find("ZVS-HS300DL  SN-A1   2.4.7     HS300DL"), std::string::npos)
         << table.out;
 
+    // No scanner: the usual output, exit status 1, so scripts can tell.
     CliRun none = RunCli({"scan"}, {}, 30s);
-    EXPECT_EQ(none.code, 0);
+    EXPECT_EQ(none.code, 1);
     EXPECT_EQ(none.out.find("ZVS-HS300DL"), std::string::npos);
+    EXPECT_NE(none.out.find("PORT"), std::string::npos) << none.out;
+    EXPECT_NE(none.err.find("no scanner found"), std::string::npos) << none.err;
+    CliRun noneJson = RunCli({"scan", "--json"}, {}, 30s);
+    EXPECT_EQ(noneJson.code, 1);
+    EXPECT_EQ(noneJson.Json(), nlohmann::json::array());
 }
 
 TEST(CliDevice, SetGetAndSendAgainstTheScanner) {

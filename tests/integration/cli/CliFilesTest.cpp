@@ -50,9 +50,26 @@ TEST(CliRead, WritesTheReadOutInTheFileFormat) {
     EXPECT_NE(text.substr(first, second - first).find("\n232BAD    8\n"), std::string::npos);
     EXPECT_NE(text.substr(second).find("\n232BAD    0|1|2|3|4|5|6|7|8|9\n"), std::string::npos);
 
+    // On the output the same lines, with the line ends inside values (the
+    // data formats, the system information) shown as <CR><LF>: the file
+    // keeps the bytes, a terminal gets no control characters.
     CliRun toOutput = RunCli({"read", "--port", pty});
     EXPECT_EQ(toOutput.code, 0);
-    EXPECT_EQ(toOutput.out, text);
+    std::string shown;
+    size_t start = 0;
+    for (size_t separator; (separator = text.find("====== \r\n", start)) != std::string::npos;
+         start = separator + 9) {
+        std::string part = text.substr(start, separator - start);
+        for (size_t at; (at = part.find("\r\n")) != std::string::npos;)
+            part.replace(at, 2, "<CR><LF>");
+        shown += part + "====== \r\n";
+    }
+    std::string last = text.substr(start);
+    for (size_t at; (at = last.find("\r\n")) != std::string::npos;)
+        last.replace(at, 2, "<CR><LF>");
+    EXPECT_EQ(toOutput.out, shown + last);
+    EXPECT_NE(toOutput.out.find("\nDFMSET    Data Format 0:;<CR><LF>Data Format 1:;"),
+              std::string::npos);
 
     // The JSON form holds the same records.
     CliRun json = RunCli({"read", "--port", pty, "--json"});
@@ -144,8 +161,9 @@ TEST(CliApply, WritesTheFileAndReportsRefusedAndSkippedCommands) {
     CliRun run = RunCli({"apply", "--port", pty, file});
     EXPECT_EQ(run.code, 1) << run.err;
     EXPECT_NE(run.out.find("refused: GRBVLL\n"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("skipped (interface and serial settings): 232BAD\n"), std::string::npos)
-        << run.out;
+    EXPECT_NE(run.out.find("skipped: 232BAD\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find("skipped 232BAD: interface or serial setting\n"), std::string::npos)
+        << run.err;
     EXPECT_NE(run.err.find("refused GRBVLL of " + file), std::string::npos) << run.err;
     EXPECT_EQ(RawValue(pty, "C39ENA"), "0");
     EXPECT_EQ(RawValue(pty, "C39MIN"), "4");
