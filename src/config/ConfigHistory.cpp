@@ -19,9 +19,14 @@ bool ConfigHistory::Contains(const CCmdNameXmlInfo& setting) const {
 }
 
 void ConfigHistory::AddEntry(CCmdNameXmlInfo& setting) {
-    if (Contains(setting))
-        return;
-    m_entries.push_back({&setting, setting.NewValue});
+    // A setting changed again keeps its place and takes its newest value,
+    // and the window is told so that it never shows the value before.
+    auto entry = std::find_if(m_entries.begin(), m_entries.end(),
+                              [&](const Entry& entry) { return entry.setting == &setting; });
+    if (entry != m_entries.end())
+        entry->text = setting.NewValue;
+    else
+        m_entries.push_back({&setting, setting.NewValue});
     Notify();
 }
 

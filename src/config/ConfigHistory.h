@@ -23,7 +23,8 @@ public:
 
     static ConfigHistory& Instance();
 
-    // Appends the setting unless an entry refers to it already.
+    // Appends the setting, or updates the text of its entry when it has one
+    // already; observers are told either way.
     void AddEntry(CCmdNameXmlInfo& setting);
     // Removes every entry of the setting or of a setting with its name.
     void RemoveEntry(const CCmdNameXmlInfo& setting);

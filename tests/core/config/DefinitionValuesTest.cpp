@@ -170,10 +170,12 @@ TEST_F(HistoryTest, ChangingAndChangingBackRemovesTheEntry) {
     EXPECT_EQ(setting->NewValueText, "9600");
     setting->SetNewValue("5");
     EXPECT_EQ(history.Entries().size(), 1u) << "one entry per setting";
+    EXPECT_EQ(history.Entries()[0].text, "5") << "the entry holds the value pending now";
     EXPECT_EQ(setting->NewValueText, "5");
+    EXPECT_EQ(notified, 2) << "the second change is told too";
     setting->SetNewValue("8");
     EXPECT_TRUE(history.Empty());
-    EXPECT_EQ(notified, 2);
+    EXPECT_EQ(notified, 3);
     history.RemoveObserver(observer);
 }
 
