@@ -1,11 +1,13 @@
 #include "controls/ui/ControlBase.h"
 
 #include "base/LanguageTable.h"
+#include "config/ControlKeywords.h"
 #include "config/ValueLists.h"
 #include "device/DeviceText.h"
 
 #include <algorithm>
 #include <set>
+#include <string_view>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -198,6 +200,15 @@ int CControlBase::Layout() {
         else
             m_label->SetSize(m_left + 10, y, std::max(column - 20, 0), m_bottom - m_top);
     }
+    if (m_note) {
+        // The note takes the value and help columns together.
+        const int x = m_left + column;
+        const int textHeight = m_note->GetTextExtent(m_note->GetLabel()).y + 2;
+        m_note->SetSize(x, y + (mainHeight - textHeight) / 2, std::max(m_right - 10 - x, 0),
+                        textHeight);
+        if (m_label)
+            PlaceCaption(m_left + 10, column - 20, y, mainHeight);
+    }
     if (m_helpText) {
         int x = m_left + 2 * column + 10;
         int textHeight = m_helpText->GetTextExtent(m_helpText->GetLabel()).y + 2;
@@ -225,7 +236,52 @@ void CControlBase::ShowValue(int which) {
         main->SetLabel(Wx(ValueForDisplay(*value)));
 }
 
+namespace {
+// What the row of a keyword whose window comes with a later version says
+// (key, fallback); the last line serves any other such keyword.
+struct PlannedNote {
+    std::string_view keyword;
+    const char* key;
+    const char* fallback;
+};
+constexpr PlannedNote kPlannedNotes[] = {
+    {"COMMANDCENTER", "ID_PLANNED_COMMANDCENTER",
+     "The command centre (commands to the scanner and its replies) comes in a later version."},
+    {"COMPAREDEFAULT", "ID_PLANNED_COMPAREDEFAULT",
+     "Comparing the settings with the defaults comes in a later version."},
+    {"COMPAREXML", "ID_PLANNED_COMPAREXML",
+     "Comparing the settings with a configuration file comes in a later version."},
+    {"CREATEBARCODE", "ID_PLANNED_CREATEBARCODE",
+     "Settings barcodes of the changes, shown or printed, come in a later version."},
+    {"DATAFORMAT", "ID_PLANNED_DATAFORMAT",
+     "Editing data format rules comes in a later version; the scanner keeps its own."},
+    {"LICENSECODE", "ID_PLANNED_LICENSECODE",
+     "Driver-licence data settings come in a later version."},
+    {"IMAGE", "ID_PLANNED_IMAGE", "Image capture comes in a later version."},
+    {{}, "ID_PLANNED_CONTROL", "This setting comes in a later version."},
+};
+} // namespace
+
+std::string CControlBase::PlannedText(const std::string& keyword) {
+    for (const PlannedNote& note : kPlannedNotes)
+        if (note.keyword == keyword || note.keyword.empty())
+            return LookupText(note.key, note.fallback);
+    return {};
+}
+
 bool CControlBase::Create() {
+    // A keyword of the program whose window comes with a later version
+    // says so in one line rather than leaving an empty row; a keyword the
+    // program does not know keeps its empty row.
+    if (!m_record || !m_parent || !FindControlKeyword(m_typeName))
+        return true;
+    CreateCaption();
+    m_note = new wxStaticText(m_parent, static_cast<int>(TakeId()), Wx(PlannedText(m_typeName)),
+                              wxPoint(m_left, RowY()), wxDefaultSize,
+                              wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END);
+    m_note->SetForegroundColour(wxColour(0x6b, 0x7b, 0x8c));
+    m_note->SetToolTip(m_note->GetLabel());
+    Own(m_note.get());
     return true;
 }
 

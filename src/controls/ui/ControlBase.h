@@ -72,6 +72,10 @@ public:
     wxWindow* Page() const { return m_parent; }
     wxStaticText* Label() const { return m_label.get(); }
     wxStaticText* HelpLine() const { return m_helpText.get(); }
+    // The line a keyword whose window comes later shows; null otherwise.
+    wxStaticText* Note() const { return m_note.get(); }
+    // That line's text for a keyword.
+    static std::string PlannedText(const std::string& keyword);
     unsigned LastControlId() const { return m_lastControlId; }
     int Left() const { return m_left; }
     int Top() const { return m_top; }
@@ -142,6 +146,8 @@ protected:
     CGroupNameXmlInfo* m_group = nullptr;
     wxWeakRef<wxStaticText> m_label;
     wxWeakRef<wxStaticText> m_helpText;
+    // The one line of a keyword whose window comes later (see Create).
+    wxWeakRef<wxStaticText> m_note;
     int m_height = 30;
 
 private:

@@ -58,6 +58,10 @@ bool CSettingsPageCtrl::BuildRows() {
     m_built = true;
     for (auto& group : m_page.groups) {
         group->page = &m_page;
+        // A group none of whose settings this model has is not shown: a
+        // title with no rows under it says nothing.
+        if (group->settings.empty())
+            continue;
         if (!group->header)
             group->header = manager.CreateGroupHeader(*group, this, 0, y, width);
         for (auto& setting : group->settings)
@@ -73,6 +77,8 @@ void CSettingsPageCtrl::LayoutRows() {
     int y = CalcScrolledPosition(wxPoint(0, 0)).y;
     int total = 0;
     for (auto& group : m_page.groups) {
+        if (!group->header && group->settings.empty())
+            continue;
         group->MoveTo(y + total);
         total += group->GroupHeight();
     }

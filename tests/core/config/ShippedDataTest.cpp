@@ -84,6 +84,34 @@ TEST_F(ShippedDataTest, EveryModelOpensOffline) {
     EXPECT_GE(largestPages, 15u);
 }
 
+// A group of pageinfo.xml with no setting, or with none that any model has,
+// would only ever show a title with no rows under it. (A model that lacks
+// every setting of a group does not show the group at all.)
+TEST_F(ShippedDataTest, EveryGroupHasASettingThatSomeModelHas) {
+    ASSERT_TRUE(catalogue.Load());
+    std::set<std::string> modelNames;
+    for (const auto& category : catalogue.Categories())
+        for (const CDeviceInfo* model : category->order) {
+            pugi::xml_document definitions;
+            ASSERT_TRUE(definitions.load_file((kConfig / model->link).c_str())) << model->key;
+            for (auto node : definitions.select_nodes("//Command/CommandName"))
+                modelNames.insert(node.node().child_value());
+        }
+    pugi::xml_document pages;
+    ASSERT_TRUE(pages.load_file((kConfig / "pageinfo.xml").c_str()));
+    size_t groups = 0;
+    for (auto page : pages.document_element().children("Page"))
+        for (auto group : page.children("GroupName")) {
+            ++groups;
+            bool some = false;
+            for (auto command : group.children("Command"))
+                some = some || modelNames.count(command.child_value("CommandName"));
+            EXPECT_TRUE(some) << page.child_value("Value") << ": group \""
+                              << group.child_value("Value") << "\" has no setting a model has";
+        }
+    EXPECT_GE(groups, 20u);
+}
+
 TEST_F(ShippedDataTest, PagesUseEveryControlKeyword) {
     pugi::xml_document pages;
     ASSERT_TRUE(pages.load_file((kConfig / "pageinfo.xml").c_str()));

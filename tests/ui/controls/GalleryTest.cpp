@@ -172,7 +172,12 @@ protected:
             SCOPED_TRACE("page " + key);
             ShowPage(*registered);
             for (auto& group : registered->groups) {
-                ASSERT_TRUE(group->header) << "every group has its title row";
+                if (group->settings.empty()) {
+                    // None of its settings is the model's: no title either.
+                    EXPECT_FALSE(group->header) << group->Value;
+                    continue;
+                }
+                ASSERT_TRUE(group->header) << "every group with settings has its title row";
                 for (auto& setting : group->settings) {
                     SCOPED_TRACE(setting->CommandName + " " + setting->ControlType);
                     ASSERT_TRUE(setting->Control);
