@@ -10,6 +10,7 @@
 #include "catalogue/DeviceInfo.h"
 #include "catalogue/ui/DeviceOnLineDlg.h"
 #include "catalogue/ui/DeviceOutLineDlg.h"
+#include "config/ConfigHistory.h"
 #include "config/SaveCfg.h"
 #include "config/ui/CfgMainDlg.h"
 #include "config/ui/CmdSearchDlg.h"
@@ -80,6 +81,7 @@ CTovarinDlg::CTovarinDlg() : wxFrame(nullptr, wxID_ANY, "Tovarin") {
     Bind(wxEVT_MENU, &CTovarinDlg::OnModeRequest, this, kModeRequestMessage);
     Bind(wxEVT_MENU, &CTovarinDlg::OnCommandSearch, this, kCommandSearchMessage);
     Bind(wxEVT_MENU, &CTovarinDlg::OnShowSettingPage, this, ProgramMessage::ShowSettingPage);
+    Bind(wxEVT_CLOSE_WINDOW, &CTovarinDlg::OnClose, this);
     // F1 and Ctrl+F work the same on every page as in every dialog.
     Bind(wxEVT_CHAR_HOOK, [](wxKeyEvent& event) {
         if (!HandleProgramKey(event))
@@ -312,6 +314,11 @@ void CTovarinDlg::SelectNavigationItem(int item) {
     wxWindow* page = mode ? PageForMode(*mode) : nullptr;
     if (!page)
         return;
+    // Leaving the configuration destroys it: its pending changes go only
+    // when the user lets them.
+    if (page != m_currentPage && m_currentPage && m_currentPage == m_configPage &&
+        !ConfirmLeavingConfiguration())
+        return;
     m_mode = *mode;
     m_navigation->ShowItemsFor(m_mode);
     ShowPage(page);
@@ -326,6 +333,8 @@ void CTovarinDlg::OnModeRequest(wxCommandEvent& event) {
 void CTovarinDlg::RequestMode(int mode, void* object) {
     if (mode == Mode::BatchUpgrade || mode == Mode::Command)
         return; // their windows do not exist yet; the mode stays as it was
+    if (!ConfirmLeavingConfiguration())
+        return;
     DestroyConfigurationPage();
     CSaveCfg::GetInstance().SetOnline(false);
     switch (mode) {
@@ -449,6 +458,40 @@ void CTovarinDlg::OpenOfflineConfiguration(const CDeviceInfo* model) {
     state.SetDevice(model);
     state.SetSetupCommand(model->setupCommand);
     OpenConfigurationPage(nullptr, Mode::OfflineConfig, NavItem::OfflineConfig);
+}
+
+bool CTovarinDlg::ConfirmLeavingConfiguration() {
+    const size_t pending = ConfigHistory::Instance().Entries().size();
+    if (!m_configPage || pending == 0)
+        return true;
+    std::string question = LookupText("ID_DISCARD_PENDING_CHANGES", "Discard %d pending changes?");
+    if (const size_t at = question.find("%d"); at != std::string::npos)
+        question.replace(at, 2, std::to_string(pending));
+    return ShowMessage(wxYES_NO | wxICON_QUESTION, question) == wxYES;
+}
+
+void CTovarinDlg::OnClose(wxCloseEvent& event) {
+    // Inside a modal dialog (a read-out in the wait dialog) the window may
+    // not go from under the job: it closes once the job has ended, and asks
+    // about pending changes then.
+    if (InsideModalDialog() && event.CanVeto()) {
+        event.Veto();
+        if (!m_closeDeferred) {
+            m_closeDeferred = true;
+            AfterModalDialogs([window = wxWeakRef<CTovarinDlg>(this)] {
+                if (!window)
+                    return;
+                window->m_closeDeferred = false;
+                window->Close();
+            });
+        }
+        return;
+    }
+    if (event.CanVeto() && !ConfirmLeavingConfiguration()) {
+        event.Veto();
+        return;
+    }
+    event.Skip();
 }
 
 void CTovarinDlg::OnRefreshTexts(wxCommandEvent&) {

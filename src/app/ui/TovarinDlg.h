@@ -98,6 +98,10 @@ private:
     void OpenOnlineConfiguration(DeviceLink* link);
     void OpenOfflineConfiguration(const CDeviceInfo* model);
     bool ConfirmSecondInstance();
+    // Asks "Discard N pending changes?" when the configuration has some;
+    // true when it may go.
+    bool ConfirmLeavingConfiguration();
+    void OnClose(wxCloseEvent& event);
     void OnCommandSearch(wxCommandEvent& event);
     void OpenCommandSearch();
     void OnShowSettingPage(wxCommandEvent& event);
@@ -117,6 +121,7 @@ private:
     std::optional<Request> m_deferred;    // the one waiting for the modal dialogs
     bool m_deferredPosted = false;
     bool m_destroyDeferred = false;
+    bool m_closeDeferred = false;
 };
 
 } // namespace tovarin

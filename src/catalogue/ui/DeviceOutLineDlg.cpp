@@ -6,13 +6,13 @@
 #include "catalogue/ui/CategoryThumbCtrl.h"
 #include "catalogue/ui/DeviceThumbCtrl.h"
 #include "config/SaveCfg.h"
+#include "widgets/ui/ConfigFileDialog.h"
 #include "widgets/ui/MessageBox.h"
 #include "widgets/ui/ModeRequest.h"
 #include "widgets/ui/PageLook.h"
 #include "widgets/ui/ProgramFontSet.h"
 
 #include <wx/button.h>
-#include <wx/filedlg.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -133,11 +133,10 @@ void CDeviceOutLineDlg::OpenModel(const CDeviceInfo* model) {
 }
 
 void CDeviceOutLineDlg::OnOpenFile(wxCommandEvent&) {
-    wxFileDialog dialog(this, LangText("ID_DEVICE_DLG_OPEN_CFG", "打开配置文件"), wxString(),
-                        wxString(), "Tova Files (*.xml)|*.xml", wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-    if (dialog.ShowModal() != wxID_OK)
-        return;
-    OpenConfigurationFile(std::filesystem::path(dialog.GetPath().utf8_string()));
+    const std::string path =
+        ConfigFileDialog::AskOpen(this, LookupText("ID_DEVICE_DLG_OPEN_CFG", "打开配置文件"));
+    if (!path.empty() && OpenConfigurationFile(path))
+        ConfigFileDialog::RememberFolderOf(path);
 }
 
 bool CDeviceOutLineDlg::OpenConfigurationFile(const std::filesystem::path& path) {

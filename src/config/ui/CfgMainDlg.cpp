@@ -13,6 +13,7 @@
 #include "config/ui/DeviceThumbDlg.h"
 #include "config/ui/UndoDlg.h"
 #include "device/CZADaruVuzovuMnt.h"
+#include "widgets/ui/ConfigFileDialog.h"
 #include "widgets/ui/MessageBox.h"
 #include "widgets/ui/ModeRequest.h"
 #include "widgets/ui/PageLook.h"
@@ -29,7 +30,6 @@ namespace tovarin {
 
 namespace {
 constexpr int kColumnWidth = 266;
-constexpr const char* kFileFilter = "Tova Files (*.xml)|*.xml";
 // The command center keeps off the link this long before a user-default job.
 constexpr int kReceptionPauseMs = 60;
 constexpr int kBusyWaitMs = 100;
@@ -38,15 +38,15 @@ constexpr int kShortWindow = 640;
 
 CCfgMainDlg::PathChooser g_chooser;
 
-std::string ChoosePath(wxWindow* parent, bool save, const std::string& filter,
-                       const std::string& defaultPath) {
+std::string ChoosePath(wxWindow* parent, bool save, const std::string& title,
+                       const std::string& filter, const std::string& defaultPath) {
     if (g_chooser)
         return g_chooser(parent, save, filter, defaultPath);
     std::filesystem::path initial(defaultPath);
-    wxFileDialog dialog(parent, wxString(), wxString::FromUTF8(initial.parent_path().string()),
-                        wxString::FromUTF8(initial.filename().string()), wxString::FromUTF8(filter),
-                        save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT
-                             : wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    wxFileDialog dialog(
+        parent, wxString::FromUTF8(title), wxString::FromUTF8(initial.parent_path().string()),
+        wxString::FromUTF8(initial.filename().string()), wxString::FromUTF8(filter),
+        save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dialog.ShowModal() != wxID_OK)
         return {};
     return dialog.GetPath().ToStdString(wxConvUTF8);
@@ -204,17 +204,32 @@ void CCfgMainDlg::ReturnToMainScreen() {
 }
 
 void CCfgMainDlg::OpenFile() {
-    const std::string path = ChoosePath(this, false, kFileFilter, {});
-    if (!path.empty())
-        OpenFile(path);
+    const std::string path =
+        ChoosePath(this, false, LookupText("ID_CFG_OPEN_TITLE", "Open a configuration file"),
+                   ConfigFileDialog::Filter(), (ConfigFileDialog::LastFolder() / "").string());
+    if (!path.empty() && OpenFile(path))
+        ConfigFileDialog::RememberFolderOf(path);
 }
 
 bool CCfgMainDlg::OpenFile(const std::string& path) {
     CSaveCfg& state = CSaveCfg::GetInstance();
-    m_openedFile = path;
-    if (!state.LoadFile(path, true)) {
+    // A file written for another model is loaded only when the user says
+    // so; a No is the user's choice, not a failure to report.
+    bool declined = false;
+    state.SetPrompt([&](const std::string& question) {
+        const bool yes =
+            ShowMessage(wxYES_NO | wxICON_QUESTION,
+                        question + "\n" + path + " (" + state.FileDeviceType() + ")") == wxYES;
+        declined = !yes;
+        return yes;
+    });
+    const bool loaded = state.LoadFile(path, true);
+    state.SetPrompt({});
+    if (!loaded) {
         // Nothing of the file stays: the settings keep their values.
         state.ClearLoadedValues();
+        if (declined)
+            return false;
         std::string message =
             LookupText("ID_DEVICE_DLG_OPEN_CFG_ERROR", "配置文件错误") + "\n" + path;
         for (const std::string& why : state.FileMessages())
@@ -222,6 +237,9 @@ bool CCfgMainDlg::OpenFile(const std::string& path) {
         ShowMessage(wxOK | wxICON_ERROR, message);
         return false;
     }
+    // Only a file that was opened sends its other commands on the next save
+    // to the scanner.
+    m_openedFile = path;
     m_openedUnsupported.clear();
     const std::string unsupported = state.FileUnsupportedList();
     const int count = CountNames(unsupported);
@@ -244,9 +262,21 @@ void CCfgMainDlg::SaveFile() {
         ShowMessage(wxOK | wxICON_ERROR, message);
         return;
     }
-    const std::string path = ChoosePath(this, true, kFileFilter, {});
-    if (!path.empty())
-        SaveFile(path);
+    const std::string chosen =
+        ChoosePath(this, true, LookupText("ID_CFG_SAVE_TITLE", "Save the configuration"),
+                   ConfigFileDialog::Filter(),
+                   (ConfigFileDialog::LastFolder() /
+                    ConfigFileDialog::SuggestedName(CSaveCfg::GetInstance().DeviceType()))
+                       .string());
+    if (chosen.empty())
+        return;
+    // A name typed without extension is saved as a configuration file, so
+    // that the open dialog lists it.
+    const std::filesystem::path path = ConfigFileDialog::WithExtension(chosen);
+    if (path != std::filesystem::path(chosen) && !ConfigFileDialog::ConfirmReplace(path))
+        return;
+    if (SaveFile(path.string()))
+        ConfigFileDialog::RememberFolderOf(path);
 }
 
 bool CCfgMainDlg::SaveFile(const std::string& path) {
@@ -338,7 +368,8 @@ void CCfgMainDlg::RestoreDefault() {
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
     const std::string path =
-        ChoosePath(this, true, "文件 (*.txt)|*.txt", (folder / "test.txt").string());
+        ChoosePath(this, true, LookupText("ID_DEVICE_ERROR_SET_DETAIL_TITLE", "Save the details"),
+                   "文件 (*.txt)|*.txt", (folder / "test.txt").string());
     if (path.empty())
         return;
     m_detailsPath = path;

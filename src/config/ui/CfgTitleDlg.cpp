@@ -11,6 +11,7 @@
 #include "widgets/ui/SkinPicture.h"
 #include "widgets/ui/WaitDlg.h"
 
+#include <wx/control.h>
 #include <wx/dcbuffer.h>
 
 namespace tovarin {
@@ -61,6 +62,7 @@ CTabRow::CTabRow(wxWindow* parent, CTabNodeXmlInfo& node, std::function<void(int
     }
     Bind(wxEVT_PAINT, &CTabRow::OnPaint, this);
     Bind(wxEVT_LEFT_DOWN, &CTabRow::OnClick, this);
+    Bind(wxEVT_MOTION, &CTabRow::OnMotion, this);
     Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
         Refresh();
         event.Skip();
@@ -89,6 +91,39 @@ wxRect CTabRow::TabRect(int index) const {
     const int count = std::max(1, Count());
     const int width = std::min(kMaxTabWidth, size.x / count);
     return wxRect(index * width, 0, width, size.y);
+}
+
+int CTabRow::TextLeft(int index) const {
+    int textX = TabRect(index).x + 1 + 8;
+    if (index >= 0 && index < static_cast<int>(m_icons.size()) && m_icons[index].IsOk())
+        textX += m_icons[index].GetWidth() + 4;
+    return textX;
+}
+
+wxString CTabRow::ShownCaption(int index, wxDC& dc) const {
+    // A caption that does not fit ends in an ellipsis; the tab's tool tip
+    // holds it whole.
+    const wxRect tab = TabRect(index);
+    const int room = tab.GetRight() - 1 - TextLeft(index) - 4;
+    return wxControl::Ellipsize(Caption(index), dc, wxELLIPSIZE_END, std::max(room, 0));
+}
+
+wxString CTabRow::ShownCaption(int index) const {
+    wxClientDC dc(const_cast<CTabRow*>(this));
+    dc.SetFont(GetFont());
+    return ShownCaption(index, dc);
+}
+
+void CTabRow::OnMotion(wxMouseEvent& event) {
+    const int index = HitTest(event.GetPosition());
+    if (index != m_hovered) {
+        m_hovered = index;
+        if (index < 0)
+            UnsetToolTip();
+        else
+            SetToolTip(Caption(index));
+    }
+    event.Skip();
 }
 
 int CTabRow::HitTest(const wxPoint& point) const {
@@ -121,11 +156,7 @@ void CTabRow::OnPaint(wxPaintEvent&) {
             textX += icon.GetWidth() + 4;
         }
         dc.SetTextForeground(selected ? kPageTitleColour : kPageMutedColour);
-        wxString caption = Caption(i);
-        const int room = tab.GetRight() - textX - 4;
-        while (caption.length() > 1 && dc.GetTextExtent(caption).x > room)
-            caption.RemoveLast();
-        dc.DrawText(caption, textX, tab.y + (tab.height - dc.GetCharHeight()) / 2);
+        dc.DrawText(ShownCaption(i, dc), textX, tab.y + (tab.height - dc.GetCharHeight()) / 2);
     }
 }
 

@@ -14,6 +14,8 @@
 #include <wx/bitmap.h>
 #include <wx/panel.h>
 
+class wxDC;
+
 namespace tovarin {
 
 class CTabNodeXmlInfo;
@@ -21,7 +23,8 @@ class CTabPageNodeXmlInfo;
 class CCmdNameXmlInfo;
 
 // One row of folder tabs: the children of a tree node, drawn with their
-// icons; a click chooses a tab.
+// icons; a click chooses a tab. A caption too long for its tab ends in an
+// ellipsis, and the tab under the pointer shows it whole as a tool tip.
 class CTabRow : public wxPanel {
 public:
     CTabRow(wxWindow* parent, CTabNodeXmlInfo& node, std::function<void(int)> chosen);
@@ -33,13 +36,19 @@ public:
     // The tab under a point of the row; -1 for none.
     int HitTest(const wxPoint& point) const;
     wxRect TabRect(int index) const;
+    // The caption as the tab draws it.
+    wxString ShownCaption(int index) const;
 
 private:
+    wxString ShownCaption(int index, wxDC& dc) const;
+    int TextLeft(int index) const;
     void OnPaint(wxPaintEvent& event);
     void OnClick(wxMouseEvent& event);
+    void OnMotion(wxMouseEvent& event);
     CTabNodeXmlInfo& m_node;
     std::function<void(int)> m_chosen;
     int m_selected = 0;
+    int m_hovered = -1;
     std::vector<wxBitmap> m_icons, m_selectedIcons;
 };
 

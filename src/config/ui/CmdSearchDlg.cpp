@@ -2,11 +2,13 @@
 
 #include "base/LanguageTable.h"
 #include "config/CmdNameXmlInfo.h"
+#include "config/ControlKeywords.h"
 #include "config/PageMntXmlInfo.h"
 #include "widgets/ui/PageLook.h"
 
 #include <algorithm>
 #include <wx/button.h>
+#include <wx/display.h>
 #include <wx/sizer.h>
 #include <wx/utils.h>
 
@@ -21,10 +23,22 @@ std::string Trimmed(const std::string& text) {
     return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
-std::string Upper(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return text;
+// Upper case over the whole of Unicode, so that captions in any language
+// compare without regard to case.
+wxString Upper(const std::string& text) {
+    return wxString::FromUTF8(text).Upper();
+}
+
+// Whether the wanted text is in the command name, the caption or one of the
+// labels of the setting's values (what the page shows about it).
+bool Matches(const CCmdNameXmlInfo& setting, const wxString& wanted) {
+    if (Upper(setting.CommandName).Contains(wanted) || Upper(setting.Caption()).Contains(wanted))
+        return true;
+    const bool labelFirst = setting.ControlType.Row().Has(KeywordFlag::kLabelFirst);
+    for (const auto& item : CCmdNameXmlInfo::ParseSettingsList(setting.SettingsList, labelFirst))
+        if (Upper(item.Label).Contains(wanted))
+            return true;
+    return false;
 }
 } // namespace
 
@@ -72,11 +86,22 @@ CCmdSearchDlg::CCmdSearchDlg(wxWindow* parent)
 void CCmdSearchDlg::Open(wxWindow* owner) {
     m_owner = owner;
     SetTitle(LangText("ID_STRING_CMD_DLG_SEARCH", "查找"));
-    wxPoint at = wxGetMousePosition() + wxPoint(12, 12);
-    Move(at);
+    Move(PlaceOnScreen(wxGetMousePosition() + wxPoint(12, 12)));
     Show();
     Raise();
     m_text->SetFocus();
+}
+
+wxPoint CCmdSearchDlg::PlaceOnScreen(const wxPoint& wanted) const {
+    // The whole window, its list included, stays on the screen under the
+    // pointer: near the right or bottom edge it opens up or to the left.
+    int display = wxDisplay::GetFromPoint(wanted);
+    const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea();
+    const wxSize size = GetSize();
+    wxPoint at = wanted;
+    at.x = std::max(area.GetLeft(), std::min(at.x, area.GetRight() + 1 - size.x));
+    at.y = std::max(area.GetTop(), std::min(at.y, area.GetBottom() + 1 - size.y));
+    return at;
 }
 
 void CCmdSearchDlg::Search() {
@@ -84,17 +109,20 @@ void CCmdSearchDlg::Search() {
 }
 
 void CCmdSearchDlg::Search(const std::string& text) {
-    const std::string wanted = Upper(Trimmed(text));
+    const wxString wanted = Upper(Trimmed(text));
     if (wanted.empty())
         return;
     m_found.clear();
     m_results->Clear();
     CPageMntXmlInfo::Instance().ForEachSetting([&](CCmdNameXmlInfo& setting) {
-        if (Upper(setting.CommandName).find(wanted) == std::string::npos)
+        if (!Matches(setting, wanted))
             return;
         m_found.push_back(&setting);
         m_results->Append(wxString::FromUTF8("(" + setting.CommandName + ")" + setting.Caption()));
     });
+    // The list says so rather than staying empty; the line opens nothing.
+    if (m_found.empty())
+        m_results->Append(LangText("ID_STRING_CMD_DLG_NO_MATCH", "No match"));
 }
 
 void CCmdSearchDlg::Activate(int index) {

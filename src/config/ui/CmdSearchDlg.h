@@ -1,5 +1,5 @@
 // The command search window: finds the commands of the open configuration
-// whose name contains a text (any case) and brings the page of the chosen
+// whose name, caption or value labels contain a text (any case) and brings the page of the chosen
 // one up. Opened next to the mouse pointer by Ctrl+F or the navigation bar;
 // hiding it empties it. Ui thread only.
 #pragma once
@@ -23,8 +23,9 @@ public:
     // Shows the window near the pointer with the focus in its text box;
     // hiding it gives the focus back to owner.
     void Open(wxWindow* owner);
-    // Lists the commands whose name contains the trimmed text in upper case;
-    // an empty text leaves the list as it is.
+    // Lists the commands whose name, caption or value labels contain the
+    // trimmed text in any case, or one line saying nothing matched; an empty
+    // text leaves the list as it is.
     void Search(const std::string& text);
     void Search();
     // Asks the configuration window for the entry's page and control and
@@ -38,6 +39,10 @@ public:
     const std::vector<CCmdNameXmlInfo*>& Found() const { return m_found; }
     // Where an activated entry is shown; the main window sets it.
     std::function<void(const std::string& page, CCmdNameXmlInfo* setting)> showPage;
+
+    // Where the window goes for a wanted top-left corner: moved up and left
+    // as far as needed to be whole on the screen.
+    wxPoint PlaceOnScreen(const wxPoint& wanted) const;
 
 private:
     wxTextCtrl* m_text = nullptr;

@@ -128,8 +128,12 @@ TEST_F(CfgWindowTest, OfflineSaveAndReopenAFileAndTheUnsupportedCountMessage) {
     cfg->SaveFile();
     EXPECT_TRUE(messages.empty()) << MessagesText();
 
-    // Leaving through the bar destroys the window and empties the model.
+    // Leaving through the bar asks about the pending change, then destroys
+    // the window and empties the model.
     Leave();
+    ASSERT_EQ(messages.size(), 1u) << MessagesText();
+    EXPECT_EQ(messages[0], "Discard 1 pending changes?");
+    messages.clear();
     EXPECT_EQ(window->ConfigurationPage(), nullptr);
     EXPECT_TRUE(CPageMntXmlInfo::Instance().Empty());
     EXPECT_TRUE(ConfigHistory::Instance().Empty());
@@ -163,15 +167,20 @@ TEST_F(CfgWindowTest, OfflineSaveAndReopenAFileAndTheUnsupportedCountMessage) {
     EXPECT_NE(cfg->OpenedUnsupported().find("ZZQBBB"), std::string::npos);
     EXPECT_EQ(Setting("GRBVLL").NewValue, changed);
 
-    // A file of another model and a file that cannot be written: one message
-    // naming the file each, the pending change kept.
+    // A file of another model answered No and a file that cannot be written:
+    // one message naming the file each (the first a question), the pending
+    // change kept.
     messages.clear();
+    messageFlags.clear();
     folder.Write("other-model.xml", "<TovarinCfg DeviceType=\"ZVS-PR520\"><Command "
                                     "CommandName=\"GRBVLL\" Value=\"1\"/></TovarinCfg>");
+    answer = wxNO;
     EXPECT_FALSE(cfg->OpenFile((folder / "other-model.xml").string()));
+    answer = 0;
     const std::filesystem::path unwritable = saved / "inside-a-file.xml";
     EXPECT_FALSE(cfg->SaveFile(unwritable.string()));
     ASSERT_EQ(messages.size(), 2u) << MessagesText();
+    EXPECT_TRUE(messageFlags[0] & wxYES_NO);
     EXPECT_NE(messages[0].find("other-model.xml"), std::string::npos) << messages[0];
     EXPECT_NE(messages[1].find(unwritable.string()), std::string::npos) << messages[1];
     EXPECT_EQ(Setting("GRBVLL").NewValue, changed);
