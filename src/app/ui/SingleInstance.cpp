@@ -1,5 +1,7 @@
 #include "app/ui/SingleInstance.h"
 
+#include "base/AppEnvironment.h"
+
 #include <memory>
 #include <unistd.h>
 #include <wx/defs.h>
@@ -17,8 +19,13 @@ std::unique_ptr<wxSingleInstanceChecker>& Checker() {
 }
 
 // The lock lives in the home folder; without a usable one, in the temporary
-// folder, so the check still works for a user without a home.
+// folder, so the check still works for a user without a home. Installed, it
+// goes with the program's other scratch files, so that nothing is written
+// outside the user's XDG folders.
 wxString LockFolder() {
+    const ProgramFolders& folders = AppEnvironment::Instance().Folders();
+    if (!folders.portable && wxDirExists(wxString::FromUTF8(folders.temp.string())))
+        return wxString::FromUTF8(folders.temp.string());
     wxString home = wxGetHomeDir();
     if (wxDirExists(home) && ::access(home.fn_str(), W_OK) == 0)
         return home;
