@@ -5,6 +5,7 @@
 #include "controls/ui/CreateObject.h"
 #include "widgets/ui/ProgramFontSet.h"
 
+#include <algorithm>
 #include <wx/dcclient.h>
 
 namespace tovarin {
@@ -33,7 +34,24 @@ CSettingsPageCtrl::CSettingsPageCtrl(wxWindow* parent, CPageXmlInfo& page)
                       wxEVT_SCROLLWIN_LINEDOWN, wxEVT_SCROLLWIN_PAGEUP, wxEVT_SCROLLWIN_PAGEDOWN,
                       wxEVT_SCROLLWIN_THUMBTRACK, wxEVT_SCROLLWIN_THUMBRELEASE})
         Bind(type, afterScroll);
-    Bind(wxEVT_MOUSEWHEEL, afterScroll);
+    Bind(wxEVT_MOUSEWHEEL, &CSettingsPageCtrl::OnWheel, this);
+}
+
+void CSettingsPageCtrl::OnWheel(wxMouseEvent& event) {
+    if (event.GetWheelAxis() != wxMOUSE_WHEEL_VERTICAL || event.GetWheelDelta() <= 0) {
+        event.Skip();
+        return;
+    }
+    // Whole notches only; a fine-grained wheel adds up to one.
+    m_wheelRotation += event.GetWheelRotation();
+    const int notches = m_wheelRotation / event.GetWheelDelta();
+    m_wheelRotation -= notches * event.GetWheelDelta();
+    int unitX = 0, unitY = 0;
+    GetScrollPixelsPerUnit(&unitX, &unitY);
+    if (notches == 0 || unitY <= 0)
+        return;
+    Scroll(-1, std::max(0, GetViewStart().y - notches * kWheelPixelsPerNotch / unitY));
+    FollowScroll();
 }
 
 CSettingsPageCtrl::~CSettingsPageCtrl() {

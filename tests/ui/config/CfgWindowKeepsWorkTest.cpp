@@ -16,6 +16,7 @@
 #include "controls/ui/ValueControls.h"
 #include "device/CZADaruVuzovuMnt.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <wx/display.h>
@@ -348,6 +349,85 @@ TEST_F(CfgWindowTest, ToolPagesSayWhatIsComingAndGroupsWithoutSettingsAreNotShow
         }
     }
     EXPECT_TRUE(sawEmpty) << "HS200 lacks the presentation settings";
+}
+
+// Turns the real mouse wheel (X buttons 4 and 5) where the pointer is.
+void TurnWheel(bool down, int notches) {
+    const std::string command =
+        "xdotool click --repeat " + std::to_string(notches) + " " + (down ? "5" : "4");
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+TEST_F(CfgWindowTest, TheWheelOverAChoiceWithoutFocusScrollsThePageAndChangesNothing) {
+    CCfgMainDlg* cfg = OpenOffline("HS300DL");
+    ASSERT_TRUE(cfg);
+    window->SetSize(wxSize(900, 600));
+    Pump();
+    // The first drop-down list of the page with the most rows.
+    CPageXmlInfo* longest = nullptr;
+    size_t most = 0;
+    for (const auto& [key, candidate] : CPageMntXmlInfo::Instance().Pages()) {
+        size_t rows = 0;
+        for (const auto& group : candidate->groups)
+            rows += group->settings.size();
+        if (rows > most) {
+            most = rows;
+            longest = candidate.get();
+        }
+    }
+    ASSERT_TRUE(longest);
+    CCmdNameXmlInfo* first = nullptr;
+    for (const auto& group : longest->groups)
+        for (const auto& setting : group->settings)
+            if (!first && setting->ControlType == "COMBOBOX")
+                first = setting.get();
+    ASSERT_TRUE(first) << longest->Value;
+    CCmdNameXmlInfo& volume = *first;
+    ASSERT_TRUE(cfg->ShowPage(longest->Value, nullptr));
+    CPageDlg* page = cfg->TitleArea()->CurrentPage();
+    ASSERT_TRUE(page);
+    ASSERT_GT(page->RowsHeight(), page->GetClientSize().y + 3 * 120) << "the page scrolls";
+    page->Scroll(0, 0);
+    Pump();
+    auto* control = dynamic_cast<CComboBoxControl*>(volume.Control.get());
+    ASSERT_TRUE(control && control->List());
+    wxChoice* list = control->List();
+    ASSERT_LT(list->GetScreenRect().GetBottom(), page->GetScreenRect().GetBottom());
+    int unitX = 0, unitY = 0;
+    page->GetScrollPixelsPerUnit(&unitX, &unitY);
+    auto scrolled = [&] { return page->GetViewStart().y * unitY; };
+    auto turn = [&](const wxPoint& at, bool down, int notches) {
+        wxUIActionSimulator mouse;
+        mouse.MouseMove(at);
+        Pump(10);
+        TurnWheel(down, notches);
+        // The X server delivers the clicks while the loop runs.
+        for (int i = 0; i < 5; ++i) {
+            wxMilliSleep(40);
+            Pump(10);
+        }
+    };
+
+    // The focus elsewhere, the pointer over the list: the page scrolls by
+    // about three rows a notch, the list and the setting stay as they were.
+    cfg->CommandButton(CCfgMainDlg::kOpen)->SetFocus();
+    Pump();
+    ASSERT_FALSE(list->HasFocus());
+    const int selection = list->GetSelection();
+    const std::string value = volume.NewValue;
+    const wxRect rect = list->GetScreenRect();
+    turn(wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2), true, 2);
+    EXPECT_EQ(list->GetSelection(), selection);
+    EXPECT_EQ(volume.NewValue, value);
+    EXPECT_TRUE(ConfigHistory::Instance().Empty()) << "no pending change from the wheel";
+    EXPECT_GE(scrolled(), 2 * 100) << "two notches scroll some six rows";
+
+    // Over the page itself, one notch back up.
+    const int before = scrolled();
+    const wxRect area = page->GetScreenRect();
+    turn(wxPoint(area.GetRight() - 30, area.y + 20), false, 1);
+    EXPECT_GE(before - scrolled(), 100) << "one notch scrolls some three rows";
+    EXPECT_TRUE(ConfigHistory::Instance().Empty());
 }
 
 } // namespace
