@@ -105,7 +105,7 @@ std::string HoldFailureText(int32_t error, int32_t holderPid) {
 
 CliConnection::~CliConnection() {
     if (m_heldPort != 0) {
-        m_manager.CloseDevice(0); // the port's last descriptor goes with the hold
+        m_manager.ReleaseDevice(); // the port's last descriptor goes with the hold
         zvds_release_serial_port(m_heldPort);
     }
 }

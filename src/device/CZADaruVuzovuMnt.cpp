@@ -61,7 +61,7 @@ std::string FirmwareVersionOf(const std::string& systemInformation) {
 CZADaruVuzovuMnt::CZADaruVuzovuMnt() : m_receive(kInitialReceiveCapacity) {}
 
 CZADaruVuzovuMnt::~CZADaruVuzovuMnt() {
-    CloseDevice(0);
+    ReleaseDevice(); // nobody reads any more: the owed replies can be waited out
     m_devices.clear();
 }
 
@@ -138,7 +138,7 @@ void CZADaruVuzovuMnt::IdentifyOne(DeviceLink& link) {
     if (m_identifyPauseMs > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(m_identifyPauseMs));
     auto basic = transaction.SendQuery("BASQSY", "");
-    CloseDevice(0);
+    ReleaseDevice();
     if (basic && !basic->empty() && basic->front().name == "BASQSY") {
         const std::string& value = basic->front().value;
         link.systemInformation =
@@ -229,6 +229,16 @@ int CZADaruVuzovuMnt::CloseDevice(int delayMs) {
         zvds_destory(handle);
     }
     return 1;
+}
+
+int CZADaruVuzovuMnt::ReleaseDevice() {
+    // Only a device that has answered on this opening is waited for: one
+    // silent from the start most likely owes nothing, and waiting on it
+    // would make every failure on a dead port three time-outs longer.
+    const zvds_handle handle = CurrentHandle();
+    if (handle != 0 && handle == m_answeredHandle)
+        DropLateReplies(handle);
+    return CloseDevice(0);
 }
 
 DeviceLink* CZADaruVuzovuMnt::CurrentDevice() const {
@@ -439,8 +449,10 @@ int CZADaruVuzovuMnt::CollectReply(int readTimeoutMs, int limitMs, Judge judge) 
     // A reply that came to its end, even one the read had to wait out
     // (no ";" before ETX), is no longer owed.
     if (m_receivedLength > 0 && m_unansweredHandle == handle && m_unanswered > 0 &&
-        (complete || m_receive[m_receivedLength - 1] == 0x03))
+        (complete || m_receive[m_receivedLength - 1] == 0x03)) {
         --m_unanswered;
+        m_answeredHandle = handle;
+    }
     return m_receivedLength > 0 || !m_readFailure.empty() ? 1 : 0;
 }
 
@@ -521,7 +533,14 @@ int CZADaruVuzovuMnt::LastError() const {
 }
 
 std::string CZADaruVuzovuMnt::LastErrorText() const {
-    return ErrorText(LastError());
+    const int code = LastError();
+    // A port the user may not open says which group to join and how.
+    if (code == ZVDS_ERROR_ACCESS_DENIED) {
+        char text[512] = {};
+        if (zvds_last_open_text(text, sizeof text) > 0)
+            return text;
+    }
+    return ErrorText(code);
 }
 
 std::string CZADaruVuzovuMnt::ErrorText(int code) {

@@ -68,6 +68,12 @@ public:
     // Sets the abort flag, waits delayMs, closes and destroys the handle of
     // the current device. Always returns 1. Safe from another thread.
     int CloseDevice(int delayMs = 0);
+    // The orderly end of a conversation, on the thread that talks to the
+    // device: when the device has answered on this opening, waits out the
+    // replies it still owes (see SetLateReplyWait), then closes. Otherwise
+    // they would greet whoever opens the port next as the answer to its own
+    // first request.
+    int ReleaseDevice();
     void Close() { CloseDevice(0); }
 
     DeviceLink* CurrentDevice() const;
@@ -191,6 +197,7 @@ private:
     // them ends.
     int m_unanswered = 0;
     zvds_handle m_unansweredHandle = 0;
+    zvds_handle m_answeredHandle = 0; // the opening that a reply came to its end on
     std::chrono::steady_clock::time_point m_lateReplyDeadline;
     bool m_resending = false;
     std::string m_readFailure;

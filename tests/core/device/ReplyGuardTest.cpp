@@ -121,6 +121,32 @@ TEST(ReplyGuard, LateRepliesLeftInThePortAreNotTheNextProgramsAnswer) {
     EXPECT_EQ(peer.Frames().size(), 3u); // the second program did not resend
 }
 
+// A program got its answer from the first sending of a query, during the
+// resend's read, and ends while the reply to the resend is still coming.
+// That reply answers the same query form the next program asks first, so no
+// name can tell them apart: the first program waits it out before it lets
+// the port go, and the next program's read-out is the device's own.
+TEST(ReplyGuard, AProgramWaitsOutWhatItIsOwedBeforeItLetsThePortGo) {
+    PtyPeer peer(LateBy(450));
+    {
+        Session first(peer, 300);
+        ASSERT_TRUE(first.opened);
+        ASSERT_TRUE(first.transaction.SendQuery("@*", "")) << first.transaction.LastFailure();
+        const auto start = Clock::now();
+        first.manager.ReleaseDevice();
+        EXPECT_GE(MsSince(start), 300); // the reply to the resend came before the port went
+        EXPECT_FALSE(first.manager.IsOpen());
+    }
+    Session second(peer, 300);
+    ASSERT_TRUE(second.opened);
+    const std::pair<const char*, const char*> readOut[] = {{"@*", "9"}, {"@&", "5"}, {"@^", "0-9"}};
+    for (const auto& [query, value] : readOut) {
+        auto records = second.transaction.SendQuery(query, "");
+        ASSERT_TRUE(records) << query << ": " << second.transaction.LastFailure();
+        EXPECT_EQ(records->front().value, value) << query;
+    }
+}
+
 // A reply that names only commands the request did not ask for, and nothing
 // that answers it: the query fails with a message naming what came.
 TEST(ReplyGuard, AReplyNamingOtherCommandsIsNoAnswer) {

@@ -73,6 +73,52 @@ TEST(CliPort, OfTwoCommandsStartedAtOnceTheSecondIsToldThePortIsInUse) {
     }
 }
 
+// A scanner that answers its first `lateFrames` frames `delayMs` late (one
+// after the other, as a scanner works), and every later one at once.
+PtyPeer::Script LateAtFirst(int lateFrames, int delayMs) {
+    auto seen = std::make_shared<int>(0);
+    return [=](PtyPeer& peer, const std::string& frame) {
+        struct Known {
+            const char* query;
+            const char* body;
+        };
+        static const Known kKnown[] = {
+            {"@*;", "232BAD9\x06;KBWPOR1\x06"},     {"@&;", "232BAD5\x06;KBWPOR0\x06"},
+            {"@^;", "232BAD0-9\x06;KBWPOR0|1\x06"}, {"@BUFQRY;", "BUFQRY1024\x06"},
+            {"@232BAD*;", "232BAD9\x06"},
+        };
+        if ((*seen)++ < lateFrames)
+            peer.Pause(delayMs);
+        for (const Known& known : kKnown)
+            if (frame.find(known.query) != std::string::npos)
+                return peer.Send(ReplyFrame(known.body));
+    };
+}
+
+// The first command gets its answer from the first sending of its query,
+// during the resend's read, and ends while the reply to the resend is still
+// coming; the next command's read-out must be the scanner's own answers,
+// not that reply taken for the current values and each answer shifted by one.
+TEST(CliPort, AReplyOwedToTheLastCommandIsNotTheNextCommandsAnswer) {
+    PtyPeer peer(LateAtFirst(2, 3000));
+    CliRun get = RunCli(GetBaud(peer.Path(), 9600));
+    ASSERT_EQ(get.code, 0) << get.err;
+    EXPECT_NE(get.out.find("232BAD"), std::string::npos) << get.out;
+    CliRun read = RunCli({"read", "--port", peer.Path(), "--baud", "9600", "--json"});
+    ASSERT_EQ(read.code, 0) << read.err;
+    const nlohmann::json json = read.Json();
+    auto values = [](const char* baud, const char* wedge) {
+        nlohmann::json list = nlohmann::json::array();
+        list.push_back({{"name", "232BAD"}, {"value", baud}});
+        list.push_back({{"name", "KBWPOR"}, {"value", wedge}});
+        return list;
+    };
+    EXPECT_EQ(json["current"], values("9", "1")) << read.out;
+    EXPECT_EQ(json["defaults"], values("5", "0")) << read.out;
+    EXPECT_EQ(json["ranges"], values("0-9", "0|1")) << read.out;
+    EXPECT_EQ(json["frameLimit"], 1024) << read.out;
+}
+
 TEST(CliPort, EveryRateOfTheConnectionPanelOpensAndARefusedOneIsNamed) {
     PtyPeer peer(BaudAnswer(0));
     for (int baud :
