@@ -13,8 +13,14 @@ bool IsDigit(char c) {
 
 class RuleRun {
 public:
-    RuleRun(const std::vector<RuleCall>& rules, const ScannedBarcode& barcode, std::size_t& steps)
-        : m_rules(&rules), m_barcode(&barcode), m_data(barcode.Data), m_steps(&steps) {
+    // Shared by the copies a loop tries: a run beyond the limits stops whole.
+    struct Budget {
+        std::size_t steps = 0;
+        bool exhausted = false;
+    };
+
+    RuleRun(const std::vector<RuleCall>& rules, const ScannedBarcode& barcode, Budget& budget)
+        : m_rules(&rules), m_barcode(&barcode), m_data(barcode.Data), m_budget(&budget) {
         m_output.Pieces.push_back({});
     }
 
@@ -33,13 +39,19 @@ private:
     // Runs the rule at index and moves index past it (and past what a loop
     // repeats). False when the rule fails.
     bool Step(std::size_t& index) {
-        if (++*m_steps > DataFormatInterpreter::kMaxSteps)
+        if (m_budget->exhausted || ++m_budget->steps > DataFormatInterpreter::kMaxSteps) {
+            m_budget->exhausted = true;
             return false;
+        }
         const RuleCall& rule = (*m_rules)[index];
         if (rule.Code == "EE")
             return Loop(index);
         ++index;
-        return Apply(rule) && m_sent <= DataFormatInterpreter::kMaxOutput;
+        if (!Apply(rule))
+            return false;
+        if (m_sent > DataFormatInterpreter::kMaxOutput)
+            m_budget->exhausted = true;
+        return !m_budget->exhausted;
     }
 
     // EEnn runs the next rule up to nn times; the loop ends early, and
@@ -60,7 +72,7 @@ private:
                 break;
             *this = std::move(trial);
         }
-        if (*m_steps > DataFormatInterpreter::kMaxSteps)
+        if (m_budget->exhausted)
             return false;
         index = after;
         return true;
@@ -222,7 +234,7 @@ private:
     std::bitset<256> m_suppressed;
     FormattedOutput m_output;
     std::size_t m_sent = 0;
-    std::size_t* m_steps; // shared by the copies a loop tries
+    Budget* m_budget;
 };
 
 } // namespace
@@ -243,8 +255,8 @@ int FormattedOutput::TotalDelayMs() const {
 
 std::optional<FormattedOutput> DataFormatInterpreter::Run(const std::vector<RuleCall>& rules,
                                                           const ScannedBarcode& barcode) {
-    std::size_t steps = 0;
-    return RuleRun(rules, barcode, steps).Execute();
+    RuleRun::Budget budget;
+    return RuleRun(rules, barcode, budget).Execute();
 }
 
 std::optional<FormattedOutput> DataFormatInterpreter::Run(std::string_view sequence,
