@@ -42,7 +42,7 @@ int MergeAndWrite(const CliContext& context, CSaveCfg& state, const std::string&
     std::string scriptError;
     state.RunSaveHook(outFile, scriptError);
     if (!scriptError.empty())
-        context.Warn(scriptError + " (" + outFile + " is saved)");
+        context.Warn(ShownText(scriptError) + " (" + outFile + " is saved)");
     return kExitOk;
 }
 

@@ -6,12 +6,15 @@
 #include "CliRunner.h"
 #include "support/TempFolder.h"
 
+#include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <pugixml.hpp>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -274,6 +277,75 @@ TEST(CliApply, NamesDecideSkipsTheFirstDuplicateWinsAndControlsAreShownEscaped) 
     const auto readOut = folder / "readout.txt";
     ASSERT_EQ(RunCli({"read", "--port", pty, "--out", readOut.string()}).code, 0);
     EXPECT_NE(ReadFile(readOut).find("\nUSRNAM    a\x1b]0;owned\x07z\n"), std::string::npos);
+}
+
+// Runs tovarin-cli with its messages on a terminal (a pseudo-terminal of
+// the test's) and its output dropped; returns what the terminal got.
+std::string MessagesOnATerminal(const std::vector<std::string>& arguments) {
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
+        ADD_FAILURE() << "no pseudo-terminal";
+        return {};
+    }
+    const std::string terminal = ::ptsname(master);
+    std::string program = CliExecutable().string();
+    std::vector<std::string> copies = arguments;
+    std::vector<char*> argv{program.data()};
+    for (std::string& argument : copies)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int slave = ::open(terminal.c_str(), O_RDWR);
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, STDOUT_FILENO);
+        ::dup2(slave, STDERR_FILENO);
+        ::setenv("TOVARIN_SERIAL_PORTS", "", 1);
+        ::execv(program.c_str(), argv.data());
+        ::_exit(127);
+    }
+    std::string shown;
+    const auto end = std::chrono::steady_clock::now() + 30s;
+    while (std::chrono::steady_clock::now() < end) {
+        pollfd ready{master, POLLIN, 0};
+        if (::poll(&ready, 1, 100) > 0) {
+            char buffer[4096];
+            const ssize_t got = ::read(master, buffer, sizeof buffer);
+            if (got <= 0)
+                break; // the program ended and closed the terminal
+            shown.append(buffer, static_cast<size_t>(got));
+        } else if (::waitpid(pid, nullptr, WNOHANG) == pid) {
+            break;
+        }
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    ::close(master);
+    return shown;
+}
+
+TEST(CliApply, ProgressIsShownOnATerminal) {
+    auto scanner = StartScanner("HS200", {"--buffer-size", "300"});
+    ASSERT_TRUE(scanner->Started());
+    TempFolder folder;
+    const std::string file = (folder / "hs200.xml").string();
+    ASSERT_EQ(RunCli({"save", "--model", "HS200", "--out", file}).code, 0);
+    const std::string shown = MessagesOnATerminal({"apply", "--port", scanner->Path(), file});
+    const std::string start = "\rsending to COM";
+    EXPECT_NE(shown.find(start), std::string::npos) << shown;
+    // Counted up to the whole, each count over the last.
+    const size_t last = shown.rfind(start);
+    ASSERT_NE(last, std::string::npos);
+    const size_t slash = shown.find('/', shown.find(": ", last));
+    ASSERT_NE(slash, std::string::npos) << shown;
+    const std::string done =
+        shown.substr(shown.find(": ", last) + 2, slash - shown.find(": ", last) - 2);
+    EXPECT_EQ(shown.compare(slash + 1, done.size(), done), 0) << shown.substr(last);
+    EXPECT_GT(std::count(shown.begin(), shown.end(), '\r'), 5) << "one line, rewritten";
+
+    // Without a terminal nothing of the kind is written.
+    CliRun piped = RunCli({"apply", "--port", scanner->Path(), file}, {}, 30s);
+    EXPECT_EQ(piped.err.find("sending to"), std::string::npos) << piped.err;
 }
 
 } // namespace
