@@ -95,6 +95,11 @@ std::string SerialPortPath(int number) {
 }
 
 std::string HoldFailureText(int32_t error, int32_t holderPid) {
+    // A port the user may not open says which group to join and how.
+    char text[512] = {};
+    if (error == ZVDS_ERROR_ACCESS_DENIED && holderPid == 0 &&
+        zvds_last_open_text(text, sizeof text) > 0)
+        return text;
     if (error == ZVDS_ERROR_ACCESS_DENIED && holderPid != 0)
         return "port in use by another program" +
                (holderPid > 0 ? " (PID " + std::to_string(holderPid) + ")" : std::string());

@@ -1,6 +1,8 @@
 // Port holds: one descriptor per held path, kept open with its flock while
 // the count of holds is above zero. Holders are looked up in /proc.
 #include "device/zvds/PortLock.h"
+#include "device/zvds/AccessAdvice.h"
+#include "device/zvds/SerialLine.h"
 
 #include "device/zvds/zvds.h"
 
@@ -86,6 +88,7 @@ int32_t OpenerFromProcFds(const std::string& canonical) {
 
 bool HoldPort(const std::string& path, int32_t& error, int32_t& holderPid) {
     holderPid = 0;
+    SetLastSerialOpenProblem({});
     const std::string key = Canonical(path);
     Holds& holds = AllHolds();
     std::lock_guard lock(holds.mutex);
@@ -106,6 +109,8 @@ bool HoldPort(const std::string& path, int32_t& error, int32_t& holderPid) {
             error = openError == ENOENT || openError == ENODEV || openError == ENXIO
                         ? ZVDS_ERROR_NOT_EXIST
                         : ZVDS_ERROR_ACCESS_DENIED;
+            if (openError == EACCES || openError == EPERM)
+                SetLastSerialOpenProblem(NoPermissionText(path, "dialout"));
         }
         return false;
     }

@@ -44,8 +44,9 @@ std::string LineText(const zvds_serial_settings& settings);
 // `checkFormat` that counts as a refusal too; the speed always does.
 std::string ApplyLineSettings(int fd, const zvds_serial_settings& settings, bool checkFormat);
 
-// Why the last serial open on this thread failed, in words ("the port
-// refused 14400 baud 8N1 (Invalid argument)"); empty after a success.
+// Why the last serial or USB open on this thread failed, in words ("the port
+// refused 14400 baud 8N1 (Invalid argument)", a missing permission and the
+// group to join); empty after a success.
 std::string LastSerialOpenProblem();
 void SetLastSerialOpenProblem(std::string text);
 

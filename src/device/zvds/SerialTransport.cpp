@@ -2,6 +2,7 @@
 // flock so a port held by another program is refused (error 5; a port this
 // process holds through PortLock.h is taken under that hold's lock), and an
 // eventfd that wakes a waiting read when the connection is closed.
+#include "device/zvds/AccessAdvice.h"
 #include "device/zvds/PortLock.h"
 #include "device/zvds/SerialLine.h"
 #include "device/zvds/Transport.h"
@@ -134,7 +135,10 @@ std::unique_ptr<Transport> OpenSerial(const std::string& path, const zvds_serial
     SetLastSerialOpenProblem({});
     int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        error = OpenErrorCode(errno);
+        const int openError = errno;
+        error = OpenErrorCode(openError);
+        if (openError == EACCES || openError == EPERM)
+            SetLastSerialOpenProblem(NoPermissionText(path, "dialout"));
         return nullptr;
     }
     // While this process holds the port (PortLock.h) the hold's lock covers

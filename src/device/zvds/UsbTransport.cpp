@@ -4,6 +4,8 @@
 // bound) through libusb bulk transfers. The framing is described in
 // docs/device-transport.md. Blocking calls run in 50 ms slices so that a
 // close from another thread ends a read promptly.
+#include "device/zvds/AccessAdvice.h"
+#include "device/zvds/SerialLine.h"
 #include "device/zvds/Transport.h"
 #include "device/zvds/UsbFraming.h"
 
@@ -321,6 +323,9 @@ std::unique_ptr<Transport> OpenPipe(const zvds_usb_device& record, int32_t& erro
     if (rc != 0) {
         if (handle)
             libusb_close(handle);
+        if (rc == LIBUSB_ERROR_ACCESS)
+            SetLastSerialOpenProblem(NoPermissionText(
+                UsbDeviceNodePath(record.busNumber, record.deviceAddress), "plugdev"));
         error = rc == LIBUSB_ERROR_NO_DEVICE || rc == LIBUSB_ERROR_NOT_FOUND ? ZVDS_ERROR_NOT_EXIST
                 : rc == LIBUSB_ERROR_ACCESS || rc == LIBUSB_ERROR_BUSY ? ZVDS_ERROR_ACCESS_DENIED
                                                                        : ZVDS_ERROR_COMMUNICATION;
@@ -338,6 +343,7 @@ int EnumerateUsb(zvds_usb_device* devices, int capacity) {
 }
 
 std::unique_ptr<Transport> OpenUsb(const zvds_usb_device& device, int32_t& error) {
+    SetLastSerialOpenProblem({});
     switch (device.kind) {
     case ZVDS_USB_DATA_PIPE:
         return OpenPipe(device, error);
@@ -353,6 +359,8 @@ std::unique_ptr<Transport> OpenUsb(const zvds_usb_device& device, int32_t& error
         }
         hid_device* hid = hid_open_path(device.path);
         if (!hid) {
+            if (LacksPermission(device.path))
+                SetLastSerialOpenProblem(NoPermissionText(device.path, "plugdev"));
             // hidraw: a missing node means the device is gone; otherwise the
             // node exists but cannot be opened (permissions, held elsewhere).
             error = access(device.path, F_OK) != 0              ? ZVDS_ERROR_NOT_EXIST

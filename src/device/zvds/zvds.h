@@ -168,9 +168,10 @@ int zvds_serial_port_number(const char* path);
 // not be opened, 2 when it does not exist, 8 when it is not a terminal.
 int zvds_hold_serial_port(int port, int32_t* error, int32_t* holderPid);
 int zvds_release_serial_port(int port);
-// Why the last serial open on the calling thread failed, in words (e.g.
-// "the port refused 14400 baud 8N1 (Invalid argument)"); the text length,
-// 0 when there is nothing to say.
+// Why the last serial or USB open (or hold) on the calling thread failed, in
+// words (e.g. "the port refused 14400 baud 8N1 (Invalid argument)", or a
+// missing permission with the group to join, "dialout" or "plugdev"); the
+// text length, 0 when there is nothing to say.
 int zvds_last_open_text(char* buffer, int capacity);
 
 #ifdef __cplusplus
