@@ -32,8 +32,8 @@ endif()
 set(lines "")
 foreach(vendor ${vendors})
   string(APPEND lines
-    "SUBSYSTEM==\"usb\", ENV{DEVTYPE}==\"usb_device\", ATTR{idVendor}==\"${vendor}\", GROUP=\"plugdev\", MODE=\"0660\"\n"
-    "SUBSYSTEM==\"hidraw\", KERNEL==\"hidraw*\", ATTRS{idVendor}==\"${vendor}\", GROUP=\"plugdev\", MODE=\"0660\"\n")
+    "SUBSYSTEM==\"usb\", ENV{DEVTYPE}==\"usb_device\", ATTR{idVendor}==\"${vendor}\", GROUP=\"plugdev\", MODE=\"0660\", TAG+=\"uaccess\"\n"
+    "SUBSYSTEM==\"hidraw\", KERNEL==\"hidraw*\", ATTRS{idVendor}==\"${vendor}\", GROUP=\"plugdev\", MODE=\"0660\", TAG+=\"uaccess\"\n")
 endforeach()
 string(STRIP "${lines}" TOVARIN_UDEV_LINES)
 configure_file(${TEMPLATE} ${OUTPUT} @ONLY)
