@@ -1,8 +1,11 @@
 // The scanner's data formats: four slots of entries (type/slot digit,
-// terminal, symbology, length, rule sequence), checked as a scanner checks
-// them, and written as the value text "Data Format N:...;\r\n" x 4.
+// terminal, symbology, length, rule sequence), checked with the program's own
+// data-format parser (the rules a scanner runs must parse), and written as the
+// value text "Data Format N:...;\r\n" x 4.
 // Plain value type; single-threaded use.
 #pragma once
+
+#include "dataformat/DataFormatEntry.h"
 
 #include <array>
 #include <string>
@@ -35,6 +38,8 @@ public:
     bool operator==(const DataFormats&) const = default;
 
     const std::array<std::vector<std::string>, kSlots>& Slots() const { return m_slots; }
+    // The stored entries, in the order a scanner tries them.
+    std::vector<DataFormatEntry> Entries() const;
 
 private:
     std::array<std::vector<std::string>, kSlots> m_slots;

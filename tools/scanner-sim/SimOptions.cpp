@@ -59,8 +59,10 @@ Plays scanners on pseudo-terminals and prints the path of each on a line.
   --exit-after SECONDS   stop after this time
   --verbose              log requests on standard error
 Control commands (optionally preceded by a scanner number from 0):
-  fault MODE [ARG] | barcode TEXT | packed [sym=;|sym=6] TEXT | plug | baud N
-  TEXT may hold \r, \n, \t, \\ and \xHH.
+  fault MODE [ARG] | barcode [code=ID] TEXT | packed [sym=;|sym=6] [code=ID] TEXT
+  | plug | baud N
+  TEXT may hold \r, \n, \t, \\ and \xHH. ID is the bar code's symbology (as in
+  Symbologies.xml); the data formats reshape TEXT (before its line end).
 )";
 }
 

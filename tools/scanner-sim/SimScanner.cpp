@@ -100,6 +100,24 @@ std::string SimScanner::BaseInformation() const {
            "\r\nBuffer Size: " + std::to_string(m_bufferSize);
 }
 
+std::optional<FormattedOutput> SimScanner::FormatBarcode(const std::string& data,
+                                                         const std::string& symbologyId) const {
+    auto isOn = [&](const char* name, bool withoutSetting) {
+        auto found = m_current.values.find(name);
+        return found == m_current.values.end() ? withoutSetting : found->second == "1";
+    };
+    FormattedOutput unchanged{{{0, data}}};
+    // Only the formatter switch turns the formats on; a model without it
+    // keeps its formats without running them.
+    if (m_dataFormatCommand.empty() || !isOn("DFMENA", false))
+        return unchanged;
+    AppliedDataFormat applied =
+        ApplyDataFormats(m_current.formats.Entries(), {data, symbologyId, ""});
+    if (!applied.EntryIndex && isOn("DFMREQ", false))
+        return std::nullopt;
+    return std::move(applied.Output);
+}
+
 int SimScanner::CurrentBaud() const {
     auto found = m_current.values.find("232BAD");
     return found == m_current.values.end() ? 0 : BaudForSetting(found->second);

@@ -7,9 +7,11 @@
 #include "DataFormats.h"
 #include "DeviceSyntax.h"
 #include "ModelDefinition.h"
+#include "dataformat/DataFormatInterpreter.h"
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,6 +59,12 @@ public:
     // dropped. The current values become the stored ones.
     void Restore(const ScannerMemory& stored, const ScannerMemory& userDefaults);
     const ScannerMemory& Factory() const { return m_factory; }
+
+    // What a decoded bar code goes out as: reshaped by the first data format
+    // that fits it while the model's data formatter ("DFMENA") is on; nothing when
+    // no format fits and "DFMREQ" requires one.
+    std::optional<FormattedOutput> FormatBarcode(const std::string& data,
+                                                 const std::string& symbologyId) const;
 
 private:
     // When a row of the command table is active.

@@ -266,10 +266,11 @@ void SimUnit::Answer(const RequestFrame& frame, Clock::time_point now) {
     Queue(std::move(chunk), now);
 }
 
-void SimUnit::SendUnsolicited(const std::string& bytes, Clock::time_point now) {
+void SimUnit::SendUnsolicited(const std::string& bytes, Clock::time_point now,
+                              Clock::duration delay) {
     if (!IsOpen())
         return;
-    Queue(Chunk{bytes, now, 0}, now);
+    Queue(Chunk{bytes, now + delay, 0}, now);
     WriteDue(now);
 }
 

@@ -51,8 +51,10 @@ public:
     // When Process has work next (nothing when idle).
     std::optional<Clock::time_point> NextDeadline() const;
 
-    // Sends bytes the scanner produces by itself (decoded bar codes).
-    void SendUnsolicited(const std::string& bytes, Clock::time_point now);
+    // Sends bytes the scanner produces by itself (decoded bar codes), after
+    // a delay when a data format waits before them.
+    void SendUnsolicited(const std::string& bytes, Clock::time_point now,
+                         Clock::duration delay = Clock::duration::zero());
 
     Faults& GetFaults() { return m_faults; }
     SimScanner& Scanner() { return m_scanner; }

@@ -310,6 +310,18 @@ void Simulator::Acknowledge(const std::string& line, const std::string& refusal)
     }
 }
 
+// "code=ID " before a bar code's text names its symbology (three characters,
+// as in Symbologies.xml) for the data formats; without it only the formats
+// for all symbologies fit.
+std::string TakeSymbologyCode(std::string& argument) {
+    if (argument.rfind("code=", 0) != 0)
+        return {};
+    std::size_t space = argument.find(' ');
+    std::string code = argument.substr(5, space == std::string::npos ? space : space - 5);
+    argument = space == std::string::npos ? "" : argument.substr(space + 1);
+    return code;
+}
+
 std::string Simulator::HandleControlLine(const std::string& line, Clock::time_point now) {
     std::string rest = line;
     std::vector<SimUnit*> targets;
@@ -337,8 +349,27 @@ std::string Simulator::HandleControlLine(const std::string& line, Clock::time_po
                 unit->Unplug();
         }
     } else if (verb == "barcode") {
-        for (SimUnit* unit : targets)
-            unit->SendUnsolicited(Unescape(argument), now);
+        std::string code = TakeSymbologyCode(argument);
+        std::string data = Unescape(argument);
+        // The line end is the scanner's terminator: the data formats reshape
+        // the data before it.
+        std::size_t end = data.size();
+        while (end > 0 && (data[end - 1] == '\r' || data[end - 1] == '\n') && data.size() - end < 2)
+            --end;
+        std::string terminator = data.substr(end);
+        data.resize(end);
+        for (SimUnit* unit : targets) {
+            auto output = unit->Scanner().FormatBarcode(data, code);
+            if (!output)
+                continue;
+            Clock::duration delay{};
+            for (const auto& piece : output->Pieces) {
+                delay += std::chrono::milliseconds(piece.DelayMs);
+                unit->SendUnsolicited(piece.Bytes, now, delay);
+            }
+            if (!terminator.empty())
+                unit->SendUnsolicited(terminator, now, delay);
+        }
     } else if (verb == "packed") {
         char symbology = '6';
         if (argument.rfind("sym=", 0) == 0 && argument.size() >= 5) {
@@ -347,8 +378,15 @@ std::string Simulator::HandleControlLine(const std::string& line, Clock::time_po
         }
         if (symbology != ';' && symbology != '6')
             return "the symbology byte is \";\" or \"6\"";
-        for (SimUnit* unit : targets)
-            unit->SendUnsolicited(PackedFrame(Unescape(argument), symbology), now);
+        std::string code = TakeSymbologyCode(argument);
+        std::string data = Unescape(argument);
+        for (SimUnit* unit : targets) {
+            // A packed frame carries the reshaped data whole, after the waits.
+            auto output = unit->Scanner().FormatBarcode(data, code);
+            if (output)
+                unit->SendUnsolicited(PackedFrame(output->Bytes(), symbology), now,
+                                      std::chrono::milliseconds(output->TotalDelayMs()));
+        }
     } else if (verb == "plug") {
         std::string failures;
         for (SimUnit* unit : targets) {
