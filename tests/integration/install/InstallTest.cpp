@@ -162,7 +162,11 @@ protected:
         delete s_stage;
         s_stage = nullptr;
     }
-    void SetUp() override { ASSERT_TRUE(s_installed) << s_installOutput; }
+    void SetUp() override {
+        // The end of cmake's output says what failed.
+        ASSERT_TRUE(s_installed) << s_installOutput.substr(
+            s_installOutput.size() > 2000 ? s_installOutput.size() - 2000 : 0);
+    }
     void TearDown() override {
         // No run of any test wrote into the installed tree.
         EXPECT_EQ(Snapshot(s_root), s_before);
