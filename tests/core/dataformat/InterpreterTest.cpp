@@ -97,6 +97,17 @@ TEST(DataFormatInterpreter, EveryRuleOnATable) {
     }
 }
 
+TEST(DataFormatInterpreter, ExamplesOfTheDocumentation) {
+    using namespace std::string_literals;
+    const std::pair<const char*, std::string> examples[] = {
+        {"F10D", "0123456789\r"}, {"F2032DB5010004F10D", "012-33456789\r"}, {"F503E902", "34567"},
+        {"EE03F2012C", "0,1,2,"}, {"B000023435F100", "456789\0"s},
+    };
+    for (const auto& [sequence, output] : examples)
+        EXPECT_EQ(DataFormatInterpreter::Run(sequence, {"0123456789", "999", ""})->Bytes(), output)
+            << sequence;
+}
+
 TEST(DataFormatInterpreter, DelaySplitsTheOutput) {
     auto output = DataFormatInterpreter::Run("F2012DEF0200F10D", {"AB", "J01", ""});
     ASSERT_TRUE(output);
