@@ -91,17 +91,19 @@ ProgramFolders ProgramFolders::Find(const fs::path& executableFolder,
     ProgramFolders folders = Portable(executableFolder);
     folders.portable = false;
     if (!dataBeside) {
-        // A tree with no data at all stays portable in its reading, so the
-        // failures name the folder the data was looked for in.
-        if (std::optional<fs::path> installed = InstalledDataFolder(executableFolder)) {
-            folders.data = *installed;
-            const fs::path helpers(TOVARIN_INSTALL_HELPERDIR);
-            folders.helpers =
-                executableFolder.filename() == fs::path(TOVARIN_INSTALL_BINDIR).filename()
-                    ? (executableFolder / helpers.lexically_relative(TOVARIN_INSTALL_BINDIR))
-                          .lexically_normal()
-                    : executableFolder;
-        }
+        // No data anywhere (a test program, a copied executable): everything
+        // stays beside it, so the failures name the folder the data was
+        // looked for in and nothing lands in the user's folders.
+        std::optional<fs::path> installed = InstalledDataFolder(executableFolder);
+        if (!installed)
+            return Portable(executableFolder);
+        folders.data = *installed;
+        const fs::path helpers(TOVARIN_INSTALL_HELPERDIR);
+        folders.helpers =
+            executableFolder.filename() == fs::path(TOVARIN_INSTALL_BINDIR).filename()
+                ? (executableFolder / helpers.lexically_relative(TOVARIN_INSTALL_BINDIR))
+                      .lexically_normal()
+                : executableFolder;
     }
     const fs::path home = HomeFolder(environment);
     folders.settings = XdgFolder(environment, "XDG_CONFIG_HOME", home, ".config") / kProgramName;

@@ -33,8 +33,9 @@ struct ProgramFolders {
     // the executable's own when it holds Config/, else <prefix>/share/tovarin
     // found relative to it (from bin/ or from libexec/tovarin/), so an
     // installed tree runs in place under any prefix. The program writes
-    // beside itself only when its data lies beside it and its folder is
-    // writable; otherwise into the XDG folders the environment names.
+    // beside itself when its data lies beside it and its folder is writable,
+    // or when no data is found at all; otherwise into the XDG folders the
+    // environment names.
     static ProgramFolders Find(const std::filesystem::path& executableFolder,
                                const EnvironmentLookup& environment);
 

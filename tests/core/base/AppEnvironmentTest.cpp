@@ -92,6 +92,17 @@ TEST(ProgramFolders, ABuildTreeKeepsEverythingBesideTheProgram) {
     EXPECT_TRUE(found.configOverride.empty());
 }
 
+TEST(ProgramFolders, AProgramWithoutDataKeepsEverythingBesideIt) {
+    test::TempFolder folder;
+    folder.Write("bin/tovarin-cli", "");
+    for (const std::filesystem::path& program : {folder / "bin", folder.Path()}) {
+        ProgramFolders found = ProgramFolders::Find(program, Variables({{"HOME", "/home/u"}}));
+        EXPECT_TRUE(found.portable) << program;
+        EXPECT_EQ(found.data, program);
+        EXPECT_EQ(found.settings, program);
+    }
+}
+
 TEST(ProgramFolders, AnInstalledTreeReadsItsShareFolderAndWritesTheXdgFolders) {
     test::TempFolder folder;
     const std::filesystem::path prefix = LayInstalledTree(folder);
