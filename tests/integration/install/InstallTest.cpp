@@ -245,6 +245,10 @@ TEST_F(Installed, TheTreeHoldsProgramsDataAndWhatTheDesktopNeeds) {
     for (const auto& entry : fs::directory_iterator(s_prefix / "bin"))
         EXPECT_TRUE(Contains(entry.path().filename().string(), "tovarin")) << entry.path();
 
+    // Files that carry the version carry this one.
+    EXPECT_TRUE(Contains(ReadFile(s_prefix / "share/metainfo/org.tovarin.Tovarin.metainfo.xml"),
+                         "<release version=\"" TOVARIN_VERSION "\""));
+
     // The udev rules give plugdev the vendor the catalogue's models report
     // and tell about dialout for serial ports.
     const std::string rules = ReadFile(s_prefix / "lib/udev/rules.d/60-tovarin.rules");
