@@ -53,10 +53,13 @@ DataFormatValue DataFormatValue::Parse(std::string_view value, DataFormatMode mo
     for (std::string_view record : SplitRecords(value)) {
         std::size_t colon = record.find(':');
         if (colon == std::string_view::npos || colon == 0) {
-            if (record.size() > kEmptyRecordLength)
+            // Kept as read, after the four slots, so that nothing is lost.
+            if (record.size() > kEmptyRecordLength) {
+                result.m_extraRecords.emplace_back(record);
                 result.AddProblem(-1, 1,
                                   LookupText("ID_DATAFORMAT_ERROR_RECORD",
                                              "a record without \"Data Format N:\""));
+            }
             continue;
         }
         std::string_view text = record.substr(colon + 1);
