@@ -101,7 +101,8 @@ std::string SimScanner::BaseInformation() const {
 }
 
 std::optional<FormattedOutput> SimScanner::FormatBarcode(const std::string& data,
-                                                         const std::string& symbologyId) const {
+                                                         const std::string& symbologyId,
+                                                         const std::string& symbologyName) const {
     auto isOn = [&](const char* name, bool withoutSetting) {
         auto found = m_current.values.find(name);
         return found == m_current.values.end() ? withoutSetting : found->second == "1";
@@ -112,7 +113,7 @@ std::optional<FormattedOutput> SimScanner::FormatBarcode(const std::string& data
     if (m_dataFormatCommand.empty() || !isOn("DFMENA", false))
         return unchanged;
     AppliedDataFormat applied =
-        ApplyDataFormats(m_current.formats.Entries(), {data, symbologyId, ""});
+        ApplyDataFormats(m_current.formats.Entries(), {data, symbologyId, symbologyName});
     if (!applied.EntryIndex && isOn("DFMREQ", false))
         return std::nullopt;
     return std::move(applied.Output);

@@ -64,7 +64,8 @@ public:
     // that fits it while the model's data formatter ("DFMENA") is on; nothing when
     // no format fits and "DFMREQ" requires one.
     std::optional<FormattedOutput> FormatBarcode(const std::string& data,
-                                                 const std::string& symbologyId) const;
+                                                 const std::string& symbologyId,
+                                                 const std::string& symbologyName = {}) const;
 
 private:
     // When a row of the command table is active.

@@ -7,6 +7,7 @@
 #include "SimUnit.h"
 #include "StateFile.h"
 #include "base/ProgramFolders.h"
+#include "dataformat/SymbologyList.h"
 
 #include <cerrno>
 #include <csignal>
@@ -155,6 +156,7 @@ private:
     bool m_createdAck = false;
     std::string m_controlBuffer;
     std::map<std::string, KeptScanner> m_kept;
+    tovarin::SymbologyList m_symbologies; // the names B3 inserts
 };
 
 bool Simulator::Setup() {
@@ -166,6 +168,7 @@ bool Simulator::Setup() {
         return false;
     }
     chosen->definition->AddCodeIdentifiers(config / "pageinfo.xml");
+    m_symbologies = tovarin::SymbologyList::Load(config / "Symbologies.xml");
     std::shared_ptr<const ModelDefinition> model = chosen->definition;
 
     Identity identity;
@@ -359,7 +362,7 @@ std::string Simulator::HandleControlLine(const std::string& line, Clock::time_po
         std::string terminator = data.substr(end);
         data.resize(end);
         for (SimUnit* unit : targets) {
-            auto output = unit->Scanner().FormatBarcode(data, code);
+            auto output = unit->Scanner().FormatBarcode(data, code, m_symbologies.NameOf(code));
             if (!output)
                 continue;
             Clock::duration delay{};
@@ -382,7 +385,7 @@ std::string Simulator::HandleControlLine(const std::string& line, Clock::time_po
         std::string data = Unescape(argument);
         for (SimUnit* unit : targets) {
             // A packed frame carries the reshaped data whole, after the waits.
-            auto output = unit->Scanner().FormatBarcode(data, code);
+            auto output = unit->Scanner().FormatBarcode(data, code, m_symbologies.NameOf(code));
             if (output)
                 unit->SendUnsolicited(PackedFrame(output->Bytes(), symbology), now,
                                       std::chrono::milliseconds(output->TotalDelayMs()));
