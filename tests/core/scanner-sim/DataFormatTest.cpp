@@ -86,5 +86,29 @@ TEST(DataFormatTest, FormatsForOneSymbologyAndLengthAndAWait) {
     EXPECT_BYTES("J014WXYZ/\r", port.ReadFor(300ms));
 }
 
+TEST(DataFormatTest, SymbologyNameFromTheConfigFolder) {
+    TempFolder folder;
+    std::filesystem::copy(std::filesystem::path(TOVARIN_DATA_DIR) / "Config",
+                          folder.Path() / "Config", std::filesystem::copy_options::recursive);
+    folder.Write("Config/Symbologies.xml",
+                 "<setting><Symbologies><node name=\"Code 128\" value=\"J01\"/>"
+                 "</Symbologies></setting>");
+    SimControl control(folder.Path());
+    std::vector<std::string> arguments = {"--config-dir", (folder.Path() / "Config").string(),
+                                          "--model", "PR520"};
+    for (const auto& argument : control.Arguments())
+        arguments.push_back(argument);
+    SimProcess sim(arguments);
+    ASSERT_TRUE(sim.Started());
+    HostPort port(sim.Path());
+    EXPECT_BYTES(Reply(A("DFMENA1") + "," + A("SET069999999999B3F13A")),
+                 port.Transact("DFMENA1;DFMSET069999999999B3F13A"));
+    control.Send("barcode code=J01 123\\r");
+    EXPECT_BYTES("Code 128123:\r", port.ReadFor(300ms));
+    // An identifier the file does not name is inserted itself.
+    control.Send("barcode code=Q99 123\\r");
+    EXPECT_BYTES("Q99123:\r", port.ReadFor(300ms));
+}
+
 } // namespace
 } // namespace tovarin::test
