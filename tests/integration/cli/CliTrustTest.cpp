@@ -182,6 +182,25 @@ TEST(CliRoundTrip, ASavedFileAppliesCleanlyToEveryShippedModel) {
     }
 }
 
+TEST(CliRoundTrip, DataFormatsComeBackSlotBySlot) {
+    auto scanner = StartScanner("HS200");
+    ASSERT_TRUE(scanner->Started());
+    const std::string pty = scanner->Path();
+    const std::string slot0 = "06999J010004B3B4F12F", slot1 = "169999999999EF0040F100";
+    ASSERT_EQ(RunCli({"set", "--port", pty, "DFMSET" + slot0, "DFMSET" + slot1}).code, 0);
+    TempFolder folder;
+    const std::string file = (folder / "formats.xml").string();
+    ASSERT_EQ(RunCli({"save", "--port", pty, "--out", file}, {}, 30s).code, 0);
+    const std::string formats = RawValue(pty, "DFMQCU");
+    ASSERT_NE(formats.find(slot1), std::string::npos) << formats;
+    // The scanner loses its formats; the file brings them back.
+    ASSERT_EQ(RunCli({"set", "--port", pty, "DFMCAL"}).code, 0);
+    ASSERT_EQ(RawValue(pty, "DFMQCU").find(slot0), std::string::npos);
+    CliRun apply = RunCli({"apply", "--port", pty, file}, {}, 30s);
+    EXPECT_EQ(apply.code, 0) << apply.err;
+    EXPECT_EQ(RawValue(pty, "DFMQCU"), formats);
+}
+
 TEST(CliApply, AnUnpluggedScannerLeavesTheRestNotConfirmed) {
     TempFolder folder;
     const std::string file = (folder / "hs200.xml").string();
