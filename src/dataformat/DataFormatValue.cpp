@@ -17,7 +17,7 @@ DataFormatEntry EmptyEntry(int slot) {
 // Records end with ";", a device or file may follow it with CR LF or LF.
 std::vector<std::string_view> SplitRecords(std::string_view value) {
     std::vector<std::string_view> records;
-    std::size_t start = 0;
+    std::size_t start = value.find_first_not_of("\r\n");
     while (start < value.size()) {
         std::size_t end = value.find(';', start);
         if (end == std::string_view::npos)

@@ -68,6 +68,12 @@ TEST(DataFormatValue, EmptyValueHasFourEmptyRecords) {
         }
     }
     EXPECT_EQ(DataFormatValue(DataFormatMode::Set).Rows().size(), 4u);
+    // Line ends before a record, and records ended by ";" and LF alone, read alike.
+    EXPECT_EQ(DataFormatValue::Parse("\r\nData Format 1:169999999999F141;\nData Format 3:;",
+                                     DataFormatMode::Set)
+                  .Compose(),
+              "Data Format 0:;\r\nData Format 1:169999999999F141;\r\nData Format 2:;\r\nData "
+              "Format 3:;\r\n");
     EXPECT_EQ(DataFormatModeOf("DFMADD"), DataFormatMode::Add);
     EXPECT_EQ(DataFormatModeOf("DFMSET"), DataFormatMode::Set);
 }
