@@ -57,8 +57,9 @@ const KeyNameMap& AsciiKeyboard::GetKeyNameMap() {
 }
 
 std::optional<int> AsciiKeyboard::KeyIndexAt(int x, int y) {
-    // The grid starts one pixel in from the left and below the tab strip.
-    if (y < kGridTop + 1 || x < 1)
+    // The grid starts below the tab strip; its keys are counted from one
+    // pixel in, the edge pixel belonging to the first row and column.
+    if (y < kGridTop || x < 0)
         return std::nullopt;
     int row = (y - kGridTop - 1) / kKeyHeight;
     int column = (x - 1) / kKeyWidth;

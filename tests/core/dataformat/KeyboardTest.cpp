@@ -48,10 +48,11 @@ TEST(AsciiKeyboard, ClickSelectsTheKeyOfTheGrid) {
                             {1, 72, 16},
                             {13 * 36 + 2, 41, 13},
                             {575, 40 + 8 * 31, 127},
-                            {10, 40, std::nullopt},
+                            {10, 40, 0},
                             {10, 20, std::nullopt},
                             {10, 41 + 8 * 31, std::nullopt},
-                            {0, 50, std::nullopt}};
+                            {0, 50, 0},
+                            {10, 39, std::nullopt}};
     for (const Click& click : clicks)
         EXPECT_EQ(AsciiKeyboard::KeyIndexAt(click.x, click.y), click.index)
             << click.x << "," << click.y;
