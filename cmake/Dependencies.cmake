@@ -17,7 +17,7 @@ target_include_directories(simpleini INTERFACE ${SIMPLEINI_INCLUDE_DIR})
 # Debian ships the header with its member definitions behind SI_IMPLEMENTATION.
 target_compile_definitions(simpleini INTERFACE SI_NO_CONVERSION SI_IMPLEMENTATION)
 
-find_package(wxWidgets 3.2 REQUIRED COMPONENTS core base adv)
+find_package(wxWidgets 3.2 REQUIRED COMPONENTS html core base adv)
 
 if(TOVARIN_BUILD_TESTS)
   find_package(GTest REQUIRED)
