@@ -22,10 +22,11 @@ public:
         m_text += name + "    " + value + "\n";
     }
     void Separator() { m_text += "====== \r\n"; }
-    void Write(std::string& keep) {
-        keep = m_text;
+    // Keeps the text, and the reason when the file could not be written.
+    void Write(CSaveCfg::ReadOut& readOut) {
+        readOut.text = m_text;
         if (Wanted())
-            WriteFileAtomically(m_path, m_text);
+            readOut.outputFailure = WriteFileAtomically(m_path, m_text);
     }
 
 private:
@@ -48,7 +49,7 @@ bool CSaveCfg::ReadDeviceSettings(DeviceLink& link) {
     // current values but no defaults or ranges would pass for a scanner
     // that was read.
     auto fail = [&] {
-        output.Write(m_lastReadOut.text);
+        output.Write(m_lastReadOut);
         channel.CloseLink();
         commands.Clear();
         m_deviceCommandList.clear();
@@ -96,7 +97,7 @@ bool CSaveCfg::ReadDeviceSettings(DeviceLink& link) {
         output.Line(record.name, record.value);
     }
     m_lastReadOut.ranges = *records;
-    output.Write(m_lastReadOut.text);
+    output.Write(m_lastReadOut);
 
     if (auto frame = channel.SendQuery("@BUFQRY", ""))
         for (const ReplyRecord& record : *frame)

@@ -124,6 +124,9 @@ public:
     struct ReadOut {
         std::vector<ReplyRecord> current, defaults, ranges;
         std::string text;
+        // Why the "-File" output could not be written; empty when it was
+        // written or not asked for. The read-out itself still counts.
+        std::string outputFailure;
     };
     const ReadOut& LastReadOut() const { return m_lastReadOut; }
 

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace tovarin {
 namespace {
 
@@ -66,6 +68,22 @@ TEST_F(ReadDeviceSettingsTest, WritesEveryValueToTheOutputFile) {
                                       "DFMQCU    Data Format 0:1;\r\n\nDFMQFA    \n====== \r\n"
                                       "232BAD    8\nPRESET    \n====== \r\n"
                                       "232BAD    0-9\nPRESET    00-FF\nDFMSET    a|b\n");
+    EXPECT_EQ(state.LastReadOut().outputFailure, "");
+}
+
+// The scanner was read, but the file asked for could not be written (a
+// folder at its path, a folder that does not exist): the read-out stands and
+// the reason names the file, for the window to tell the user.
+TEST_F(ReadDeviceSettingsTest, AnOutputFileThatCannotBeWrittenIsReported) {
+    std::filesystem::create_directory(folder.Path() / "taken");
+    for (const auto& path : {folder.Path() / "taken", folder.Path() / "missing" / "readout.txt"}) {
+        UseOutputFile(path.string());
+        ASSERT_TRUE(state.ReadDeviceSettings(link)) << path;
+        const std::string& failure = state.LastReadOut().outputFailure;
+        EXPECT_NE(failure.find(path.string()), std::string::npos) << failure;
+        EXPECT_FALSE(state.LastReadOut().text.empty());
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(folder.Path() / "taken"));
 }
 
 TEST_F(ReadDeviceSettingsTest, FailuresCloseTheDevice) {
