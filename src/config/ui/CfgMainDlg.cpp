@@ -323,9 +323,10 @@ bool CCfgMainDlg::SaveToDevice() {
     }
     const std::string opened = m_openedFile;
     std::vector<std::string> failed;
+    std::string why;
     const bool saved =
         CWaitDlg::Run(this, LookupText("ID_JOB_SAVE_DEVICE", "saving to the scanner"),
-                      [&state, &opened, &failed] {
+                      [&state, &opened, &failed, &why] {
                           std::this_thread::sleep_for(std::chrono::milliseconds(kBusyWaitMs));
                           // The commands of an opened file the pages do not show go first;
                           // their result does not stop the save.
@@ -335,10 +336,11 @@ bool CCfgMainDlg::SaveToDevice() {
                               return 1;
                           const auto& errors = state.SendErrors();
                           failed.assign(errors.begin(), errors.end());
+                          why = state.Channel().LastFailure();
                           return 0;
                       }) == CWaitDlg::kOk;
     if (!saved) {
-        ShowMessage(wxOK | wxICON_ERROR, DeviceAction::SaveErrorText(failed));
+        ShowMessage(wxOK | wxICON_ERROR, SaveFailureText(failed, why));
         return false;
     }
     ConfigHistory::Instance().Clear();
@@ -348,6 +350,19 @@ bool CCfgMainDlg::SaveToDevice() {
     if (state.CommChangePending() || serialChange)
         ReturnToMainScreen();
     return true;
+}
+
+std::string CCfgMainDlg::SaveFailureText(const std::vector<std::string>& failed,
+                                         const std::string& why) {
+    // Commands the scanner refused are listed by name. A scanner that did
+    // not answer at all (unplugged, switched off) refused nothing: listing
+    // the command it was sent would blame the setting.
+    if (why.empty() || why.find("refused") != std::string::npos)
+        return DeviceAction::SaveErrorText(failed);
+    return LookupText("ID_SAVE_NO_ANSWER",
+                      "The scanner no longer answers: nothing more was saved and the changes "
+                      "stay pending.") +
+           "\n" + why;
 }
 
 void CCfgMainDlg::RestoreDefault() {

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 #include <wx/button.h>
 #include <wx/panel.h>
 
@@ -80,6 +81,11 @@ public:
     const std::string& OpenedFile() const { return m_openedFile; }
     const std::string& OpenedUnsupported() const { return m_openedUnsupported; }
     const std::string& DetailsPath() const { return m_detailsPath; }
+
+    // The message of a failed save to the scanner: the refused commands, or
+    // that the scanner no longer answers, with why.
+    static std::string SaveFailureText(const std::vector<std::string>& failed,
+                                       const std::string& why);
 
 private:
     void ReturnToMainScreen();
