@@ -20,6 +20,7 @@
 #include "widgets/ui/MessageBox.h"
 #include "widgets/ui/ModalDialogs.h"
 #include "widgets/ui/ProgramFontSet.h"
+#include "widgets/ui/SkinPicture.h"
 #include "widgets/ui/WaitDlg.h"
 #include "widgets/ui/ZorvikBaseDlg.h"
 
@@ -28,6 +29,7 @@
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
+#include <wx/utils.h>
 #include <wx/weakref.h>
 
 namespace tovarin {
@@ -112,10 +114,12 @@ CTovarinDlg::InitResult CTovarinDlg::Initialise() {
     ProgramFontSet::Create();
     SetMinSize(MinimumSizeFor(m_screen));
 
+    SetIcons(ProgramIcons());
     auto* menuBar = new wxMenuBar;
     auto* help = new wxMenu;
+    help->Append(wxID_HELP);
     help->Append(wxID_ABOUT);
-    menuBar->Append(help, "?");
+    menuBar->Append(help, "Help"); // translated by RefreshTexts
     SetMenuBar(menuBar);
 
     m_navigation = new CNavigationBar(this);
@@ -145,6 +149,11 @@ void CTovarinDlg::RefreshTexts() {
         LookupText("ID_CAPTION", "Tovarin") + " V" + AppEnvironment::Instance().DisplayVersion();
     SetTitle(wxString::FromUTF8(caption));
     if (wxMenuBar* menuBar = GetMenuBar()) {
+        menuBar->SetMenuLabel(0, wxString::FromUTF8(LookupText("ID_HELP_MENU", "Help")));
+        // F1 itself is the program's key (every window has it); the menu
+        // only names it, so that it does not open the help twice.
+        if (wxMenuItem* help = menuBar->FindItem(wxID_HELP))
+            help->SetItemLabel(wxString::FromUTF8(LookupText("ID_HELP_CONTENTS", "Help (F1)")));
         if (wxMenuItem* about = menuBar->FindItem(wxID_ABOUT))
             about->SetItemLabel(wxString::FromUTF8(LookupText("ID_ABOUT", "关于 Tovarin...")));
     }
@@ -376,6 +385,8 @@ void CTovarinDlg::OpenOnline() {
 }
 
 void CTovarinDlg::OpenOffline() {
+    // Loading the catalogue and its pictures takes a moment.
+    wxBusyCursor busy;
     DestroyPage(m_onlinePage);
     m_onlinePage = nullptr;
     DestroyPage(m_offlinePage);
@@ -399,15 +410,27 @@ void CTovarinDlg::OpenOnlineConfiguration(DeviceLink* link) {
     if (listed && link->model) {
         state.SetDevice(link->model.get());
         state.SetSetupCommand(link->model->setupCommand);
-        code = CWaitDlg::Run(this,
-                             LookupText("ID_JOB_READ_SETTINGS", "reading the scanner's settings"),
-                             [&state, link] { return state.ReadDeviceSettings(*link) ? 1 : 0; });
+        std::string step = LookupText("ID_WAIT_READING_SETTINGS", "Reading settings of %s on %s…");
+        for (const std::string& part : {link->model->key, link->PortText()})
+            if (const size_t at = step.find("%s"); at != std::string::npos)
+                step.replace(at, 2, part);
+        code = CWaitDlg::Run(
+            this, LookupText("ID_JOB_READ_SETTINGS", "reading the scanner's settings"),
+            [&state, link] { return state.ReadDeviceSettings(*link) ? 1 : 0; }, step);
     }
     if (code != CWaitDlg::kOk) {
         std::string message = LookupText("ID_DEVICE_GET_ERROR", "获取设备参数失败!");
         if (listed) {
-            std::string why = state.Channel().LastFailure();
-            message += "\n" + link->PortText() + (why.empty() ? "" : ": " + why);
+            // The channel's reason mostly names the port itself; it is named
+            // once.
+            const std::string why = state.Channel().LastFailure();
+            const std::string port = link->PortText();
+            if (why.empty())
+                message += "\n" + port;
+            else if (why.find(port) != std::string::npos)
+                message += "\n" + why;
+            else
+                message += "\n" + port + ": " + why;
         }
         ShowMessage(wxOK | wxICON_ERROR, message);
         SelectNavigationItem(m_onlinePage ? NavItem::Online : NavItem::Main);

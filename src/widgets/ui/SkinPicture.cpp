@@ -47,4 +47,17 @@ wxBitmap FitImage(const wxImage& image, int width, int height) {
     return wxBitmap(image.Scale(w, h, wxIMAGE_QUALITY_HIGH));
 }
 
+wxIconBundle ProgramIcons() {
+    wxIconBundle icons;
+    const wxImage image = LoadSkinImage("tovarin.png");
+    if (!image.IsOk())
+        return icons;
+    for (int side : {16, 32, 48, 64}) {
+        wxIcon icon;
+        icon.CopyFromBitmap(wxBitmap(image.Scale(side, side, wxIMAGE_QUALITY_HIGH)));
+        icons.AddIcon(icon);
+    }
+    return icons;
+}
+
 } // namespace tovarin

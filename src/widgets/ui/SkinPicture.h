@@ -4,6 +4,7 @@
 
 #include <string>
 #include <wx/bitmap.h>
+#include <wx/iconbndl.h>
 #include <wx/image.h>
 
 namespace tovarin {
@@ -18,5 +19,9 @@ wxImage DecodePicture(const std::string& bytes);
 
 // The image scaled to fit a box of width x height, keeping its proportions.
 wxBitmap FitImage(const wxImage& image, int width, int height);
+
+// The program's icon (Images/tovarin.png) in the sizes window managers use;
+// empty when the picture is missing.
+wxIconBundle ProgramIcons();
 
 } // namespace tovarin

@@ -5,10 +5,12 @@
 #include "widgets/ui/UiDispatch.h"
 
 #include <atomic>
+#include <cctype>
 #include <exception>
 #include <wx/gauge.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
+#include <wx/stattext.h>
 
 namespace tovarin {
 
@@ -46,8 +48,11 @@ Outcome RunJob(const CWaitDlg::Job& job, void* context, int parameter) {
 CWaitDlg::CWaitDlg(wxWindow* parent)
     : CZorvikBaseDlg(parent, wxString(), wxDefaultSize, wxCAPTION | wxSTAY_ON_TOP),
       m_timer(this, kTimerId) {
+    m_step = new wxStaticText(this, wxID_ANY, wxString(), wxDefaultPosition, wxSize(360, -1),
+                              wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_MIDDLE);
     m_progress = new wxGauge(this, wxID_ANY, kRange, wxDefaultPosition, wxSize(360, 20));
     auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(m_step, 0, wxLEFT | wxRIGHT | wxTOP | wxEXPAND, 24);
     sizer->Add(m_progress, 0, wxALL | wxEXPAND, 24);
     SetSizerAndFit(sizer);
     Bind(wxEVT_TIMER, &CWaitDlg::OnTimer, this, kTimerId);
@@ -77,7 +82,16 @@ int CWaitDlg::Position() const {
     return m_progress->GetValue();
 }
 
+std::string CWaitDlg::StepText() const {
+    return m_step->GetLabel().utf8_string();
+}
+
 int CWaitDlg::ShowModal() {
+    std::string line = step.empty() ? what : step;
+    if (!line.empty())
+        line[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(line[0])));
+    m_step->SetLabel(wxString::FromUTF8(line));
+    m_step->SetToolTip(wxString::FromUTF8(line));
     m_progress->SetValue(0);
     m_result = 0;
     m_failure.clear();
@@ -128,13 +142,15 @@ void CWaitDlg::OnTimer(wxTimerEvent&) {
     EndModal(m_result != 0 ? kOk : kCancel);
 }
 
-int CWaitDlg::Run(wxWindow* parent, const std::string& what, std::function<int()> job) {
+int CWaitDlg::Run(wxWindow* parent, const std::string& what, std::function<int()> job,
+                  const std::string& step) {
     // The job in progress owns the scanner and the settings: a second one
     // is refused, never run beside it.
     if (g_shown > 0)
         return kCancel;
     CWaitDlg dialog(parent);
     dialog.what = what;
+    dialog.step = step;
     if (job)
         dialog.job = [&job](void*, int) { return job(); };
     return dialog.ShowModal();

@@ -1,9 +1,8 @@
 // The wait dialog: runs one device job on a worker thread while a modal
-// dialog shows a cycling progress bar. ShowModal returns 1 when the job
-// returned non-zero and 2 when it returned zero, threw or was missing; the
-// last two also say in a message box what failed. The job must not touch any
-// widget; the worker is joined before the dialog goes. Ui thread only, one
-// job at a time.
+// dialog shows a line saying what happens and a cycling progress bar. ShowModal returns 1 when the
+// job returned non-zero and 2 when it returned zero, threw or was missing; the last two also say in
+// a message box what failed. The job must not touch any widget; the worker is joined before the
+// dialog goes. Ui thread only, one job at a time.
 #pragma once
 
 #include "widgets/ui/ZorvikBaseDlg.h"
@@ -14,6 +13,7 @@
 #include <wx/timer.h>
 
 class wxGauge;
+class wxStaticText;
 
 namespace tovarin {
 
@@ -34,12 +34,16 @@ public:
     // What the job does, in a few translated words ("reading the scanner's
     // settings"): the failure message names it.
     std::string what;
+    // The line shown above the progress bar ("Reading settings of HS200 on
+    // COM2…"); what, when empty.
+    std::string step;
 
     int ShowModal() override;
 
     // Runs job modally over parent and returns kOk or kCancel. A job asked
     // for while another one runs is not started: kCancel.
-    static int Run(wxWindow* parent, const std::string& what, std::function<int()> job);
+    static int Run(wxWindow* parent, const std::string& what, std::function<int()> job,
+                   const std::string& step = {});
 
     // 1 while a wait-dialog job executes.
     static bool JobRunning();
@@ -50,6 +54,8 @@ public:
     int Result() const { return m_result; }
     int Ticks() const { return m_ticks; }
     int Position() const;
+    // The line the dialog shows.
+    std::string StepText() const;
     // Why the last run failed without an answer from its job (it threw, or
     // there was none); empty otherwise.
     const std::string& Failure() const { return m_failure; }
@@ -59,6 +65,7 @@ private:
     void Finish(int result, const std::string& error, bool answered);
 
     wxGauge* m_progress = nullptr;
+    wxStaticText* m_step = nullptr;
     wxTimer m_timer;
     std::thread m_worker;
     bool m_finished = false;

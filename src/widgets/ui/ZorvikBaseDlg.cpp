@@ -3,6 +3,7 @@
 #include "widgets/ui/HelpFile.h"
 #include "widgets/ui/ModeRequest.h"
 #include "widgets/ui/ProgramFontSet.h"
+#include "widgets/ui/SkinPicture.h"
 #include "widgets/ui/WaitDlg.h"
 
 #include <wx/app.h>
@@ -15,6 +16,7 @@ CZorvikBaseDlg::CZorvikBaseDlg(wxWindow* parent, const wxString& title, const wx
                                long style)
     : wxDialog(parent, wxID_ANY, title, wxDefaultPosition, size, style) {
     SetBackgroundColour(*wxWHITE);
+    SetIcons(ProgramIcons());
     Bind(wxEVT_CHAR_HOOK, &CZorvikBaseDlg::OnCharHook, this);
     Bind(wxEVT_INIT_DIALOG, &CZorvikBaseDlg::OnInitDialog, this);
     // No button closes the dialog by being the affirmative or escape one.

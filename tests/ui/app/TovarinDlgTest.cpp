@@ -6,6 +6,7 @@
 #include "base/AppEnvironment.h"
 #include "base/SettingsFile.h"
 #include "support/WxFixture.h"
+#include "widgets/ui/HelpFile.h"
 
 #include <chrono>
 #include <csignal>
@@ -15,6 +16,9 @@
 #include <unistd.h>
 #include <wx/app.h>
 #include <wx/choice.h>
+#include <wx/frame.h>
+#include <wx/html/htmlwin.h>
+#include <wx/menu.h>
 #include <wx/stattext.h>
 
 namespace tovarin {
@@ -143,6 +147,48 @@ TEST_F(TovarinDlgTest, F1WithoutAHelpFileSaysSo) {
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].rfind("The help file could not be opened.", 0), 0u) << messages[0];
     EXPECT_NE(messages[0].find("help_en.html"), std::string::npos);
+    CloseWindow();
+}
+
+// The Help menu holds Help and About; F1 on a desktop that cannot start a
+// browser shows the help file in the program's own window.
+TEST_F(TovarinDlgTest, HelpMenuAndF1WithoutABrowserAndTheProgramIcon) {
+    ASSERT_TRUE(OpenWindow());
+    EXPECT_GT(window->GetIcons().GetIconCount(), 0u) << "the main window has the icon";
+    wxMenuBar* menus = window->GetMenuBar();
+    ASSERT_TRUE(menus);
+    EXPECT_EQ(menus->GetMenuLabelText(0), "Help");
+    ASSERT_TRUE(menus->FindItem(wxID_HELP));
+    EXPECT_EQ(menus->FindItem(wxID_HELP)->GetItemLabelText(), "Help (F1)");
+    EXPECT_TRUE(menus->FindItem(wxID_ABOUT));
+    {
+        CAboutDlg about(window);
+        EXPECT_GT(about.GetIcons().GetIconCount(), 0u) << "dialogs carry it too";
+    }
+
+    std::vector<std::string> launched;
+    SetHelpLauncher([&](const std::string& path) {
+        launched.push_back(path);
+        return false; // no browser could be started
+    });
+    wxKeyEvent f1(wxEVT_CHAR_HOOK);
+    f1.m_keyCode = WXK_F1;
+    window->GetEventHandler()->ProcessEvent(f1);
+    Pump();
+    SetHelpLauncher({});
+    ASSERT_EQ(launched.size(), 1u);
+    EXPECT_EQ(std::filesystem::path(launched[0]).filename(), "help_en.html");
+    EXPECT_TRUE(messages.empty()) << MessagesText();
+    wxFrame* help = HelpWindow();
+    ASSERT_TRUE(help);
+    EXPECT_TRUE(help->IsShown());
+    auto* html = dynamic_cast<wxHtmlWindow*>(help->GetChildren().GetFirst()->GetData());
+    ASSERT_TRUE(html);
+    EXPECT_NE(html->GetOpenedPage().Find("help_en.html"), wxNOT_FOUND) << html->GetOpenedPage();
+    EXPECT_FALSE(html->ToText().empty());
+    Screenshot(help, "help-in-program.png");
+    help->Destroy();
+    Pump();
     CloseWindow();
 }
 

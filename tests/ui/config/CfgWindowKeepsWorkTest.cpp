@@ -8,6 +8,7 @@
 #include "app/ui/NavigationBar.h"
 #include "base/Navigation.h"
 #include "base/SettingsFile.h"
+#include "catalogue/ui/DeviceOnLineDlg.h"
 #include "config/ConfigHistory.h"
 #include "config/PageMntXmlInfo.h"
 #include "config/ui/CfgTitleDlg.h"
@@ -15,12 +16,14 @@
 #include "config/ui/UndoDlg.h"
 #include "controls/ui/ValueControls.h"
 #include "device/CZADaruVuzovuMnt.h"
+#include "widgets/ui/WaitDlg.h"
 
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <wx/display.h>
 #include <wx/msgdlg.h>
+#include <wx/timer.h>
 #include <wx/uiaction.h>
 #include <wx/weakref.h>
 
@@ -210,8 +213,26 @@ TEST_F(CfgWindowTest, LeavingWithPendingChangesAsksAndNoKeepsTheWindow) {
     // Nothing pending: leaving and coming back asks nothing.
     Leave();
     EXPECT_TRUE(messages.empty()) << MessagesText();
+    // The read-out's wait dialog says which scanner it reads, on which port.
+    std::vector<std::string> waitLines;
+    wxTimer watch;
+    watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        for (wxWindow* top : wxTopLevelWindows)
+            if (auto* wait = dynamic_cast<CWaitDlg*>(top); wait && wait->IsModal())
+                if (waitLines.empty() || waitLines.back() != wait->StepText())
+                    waitLines.push_back(wait->StepText());
+    });
+    watch.Start(10);
     cfg = ReopenOnline();
+    watch.Stop();
     ASSERT_TRUE(cfg);
+    std::string shown;
+    bool named = false;
+    for (const std::string& line : waitLines) {
+        shown += "[" + line + "] ";
+        named = named || line.rfind("Reading settings of ZVS-HS200 on COM", 0) == 0;
+    }
+    EXPECT_TRUE(named) << shown;
     alive = cfg;
 
     CCmdNameXmlInfo& volume = Setting("GRBVLL");
@@ -428,6 +449,27 @@ TEST_F(CfgWindowTest, TheWheelOverAChoiceWithoutFocusScrollsThePageAndChangesNot
     turn(wxPoint(area.GetRight() - 30, area.y + 20), false, 1);
     EXPECT_GE(before - scrolled(), 100) << "one notch scrolls some three rows";
     EXPECT_TRUE(ConfigHistory::Instance().Empty());
+}
+
+TEST_F(CfgWindowTest, ASaveToAScannerThatWasUnpluggedSaysItNoLongerAnswers) {
+    CCfgMainDlg* cfg = OpenOnline("HS200");
+    ASSERT_TRUE(cfg);
+    CCmdNameXmlInfo& volume = Setting("GRBVLL");
+    const std::string wanted = OtherValue(volume);
+    volume.SetNewValue(wanted);
+    const std::string port = window->OnlinePage()->SelectedLink()->PortText();
+    scanners.Stop();
+    EXPECT_FALSE(cfg->SaveToDevice());
+    ASSERT_EQ(messages.size(), 1u) << MessagesText();
+    EXPECT_NE(messages[0].find("no longer answers"), std::string::npos) << messages[0];
+    EXPECT_EQ(messages[0].find("Command :["), std::string::npos) << messages[0];
+    const size_t named = messages[0].find("COM");
+    ASSERT_NE(named, std::string::npos) << messages[0];
+    EXPECT_EQ(messages[0].find("COM", named + 1), std::string::npos)
+        << "the port is named once: " << messages[0];
+    EXPECT_NE(messages[0].find(port), std::string::npos) << port << " in " << messages[0];
+    EXPECT_TRUE(ConfigHistory::Instance().Contains(volume)) << "the change stays pending";
+    EXPECT_EQ(volume.NewValue, wanted);
 }
 
 } // namespace
