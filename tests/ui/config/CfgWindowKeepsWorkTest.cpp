@@ -472,5 +472,30 @@ TEST_F(CfgWindowTest, ASaveToAScannerThatWasUnpluggedSaysItNoLongerAnswers) {
     EXPECT_EQ(volume.NewValue, wanted);
 }
 
+TEST_F(CfgWindowTest, TabCaptionsThatDoNotFitEndInAnEllipsisAndShowWholeAsToolTips) {
+    CCfgMainDlg* cfg = OpenOffline("HS300DL");
+    ASSERT_TRUE(cfg);
+    window->SetSize(wxSize(800, 540));
+    Pump();
+    int cut = 0;
+    for (CTabRow* row : cfg->TitleArea()->VisibleRows())
+        for (int i = 0; i < row->Count(); ++i) {
+            const wxString shown = row->ShownCaption(i);
+            if (shown == row->Caption(i))
+                continue;
+            ++cut;
+            EXPECT_TRUE(shown.EndsWith("...")) << shown;
+            EXPECT_TRUE(row->Caption(i).StartsWith(shown.Left(shown.length() - 3))) << shown;
+            // The pointer over the tab shows the whole caption.
+            wxMouseEvent motion(wxEVT_MOTION);
+            const wxRect tab = row->TabRect(i);
+            motion.SetPosition(wxPoint(tab.x + tab.width / 2, tab.y + tab.height / 2));
+            row->GetEventHandler()->ProcessEvent(motion);
+            EXPECT_EQ(row->GetToolTipText(), row->Caption(i));
+        }
+    EXPECT_GT(cut, 0) << "the narrow window cuts some captions";
+    Screenshot(window, "tabs-800x540.png");
+}
+
 } // namespace
 } // namespace tovarin::test
