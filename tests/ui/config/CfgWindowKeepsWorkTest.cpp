@@ -417,15 +417,18 @@ TEST_F(CfgWindowTest, TheWheelOverAChoiceWithoutFocusScrollsThePageAndChangesNot
     int unitX = 0, unitY = 0;
     page->GetScrollPixelsPerUnit(&unitX, &unitY);
     auto scrolled = [&] { return page->GetViewStart().y * unitY; };
-    auto turn = [&](const wxPoint& at, bool down, int notches) {
-        wxUIActionSimulator mouse;
-        mouse.MouseMove(at);
-        Pump(10);
-        TurnWheel(down, notches);
-        // The X server delivers the clicks while the loop runs.
-        for (int i = 0; i < 5; ++i) {
-            wxMilliSleep(40);
+    // Windows of other tests may share the display and cover ours for a
+    // moment: a turn that did not reach the page is made again.
+    auto turn = [&](const wxPoint& at, bool down, int notches, const std::function<bool()>& done) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            window->Raise();
+            Pump();
+            wxUIActionSimulator mouse;
+            mouse.MouseMove(at);
             Pump(10);
+            TurnWheel(down, notches);
+            if (PumpUntil(done, std::chrono::seconds(2)))
+                return;
         }
     };
 
@@ -437,7 +440,8 @@ TEST_F(CfgWindowTest, TheWheelOverAChoiceWithoutFocusScrollsThePageAndChangesNot
     const int selection = list->GetSelection();
     const std::string value = volume.NewValue;
     const wxRect rect = list->GetScreenRect();
-    turn(wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2), true, 2);
+    turn(wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2), true, 2,
+         [&] { return scrolled() >= 2 * 100; });
     EXPECT_EQ(list->GetSelection(), selection);
     EXPECT_EQ(volume.NewValue, value);
     EXPECT_TRUE(ConfigHistory::Instance().Empty()) << "no pending change from the wheel";
@@ -446,7 +450,8 @@ TEST_F(CfgWindowTest, TheWheelOverAChoiceWithoutFocusScrollsThePageAndChangesNot
     // Over the page itself, one notch back up.
     const int before = scrolled();
     const wxRect area = page->GetScreenRect();
-    turn(wxPoint(area.GetRight() - 30, area.y + 20), false, 1);
+    turn(wxPoint(area.GetRight() - 30, area.y + 20), false, 1,
+         [&] { return before - scrolled() >= 100; });
     EXPECT_GE(before - scrolled(), 100) << "one notch scrolls some three rows";
     EXPECT_TRUE(ConfigHistory::Instance().Empty());
 }
