@@ -43,7 +43,7 @@ constexpr std::array<ControlKeyword, 29> kKeywords = {{
     {"MNUCMD", Kind::kAction, Flag::kNotRestored, 30, "CMnuCmdButtonControl"},
     {"RADIO", Kind::kValue, Flag::kChoiceLabels, 32, "CToggleButtonControl"},
     {"RADIO#", Kind::kValue, Flag::kChoiceLabels, 32, "CToggleButtonControl"},
-    {"DATAFORMAT", Kind::kValue, Flag::kScannerOnly, 30, "CControlBase"},
+    {"DATAFORMAT", Kind::kValue, Flag::kScannerOnly, 240, "CDataFormatControl"},
     {"LICENSECODE", Kind::kValue, Flag::kScannerOnly, 30, "CControlBase"},
     {"IMAGE", Kind::kAction, Flag::kNone, 30, "CControlBase"},
 }};

@@ -8,6 +8,7 @@
 #include "controls/ui/HexControls.h"
 #include "controls/ui/ListControls.h"
 #include "controls/ui/ValueControls.h"
+#include "dataformat/ui/DataFormatControl.h"
 
 #include <new>
 #include <string_view>
@@ -36,6 +37,7 @@ constexpr ClassMaker kClasses[] = {
     {"CCodeIDControl", Make<CCodeIDControl>},
     {"CComboBoxControl", Make<CComboBoxControl>},
     {"CComboBoxCustomControl", Make<CComboBoxCustomControl>},
+    {"CDataFormatControl", Make<CDataFormatControl>},
     {"CDateTimeControl", Make<CDateTimeControl>},
     {"CDefaultButtonControl", Make<CDefaultButtonControl>},
     {"CEdidHexControl", Make<CEdidHexControl>},

@@ -264,8 +264,10 @@ TEST_F(GalleryTest, OneOfEveryControlType) {
             ASSERT_TRUE(setting->Control);
             SettingControl& control = *setting->Control;
             EXPECT_EQ(typeid(control), RegisteredClass(setting->ControlType));
-            bool embedded = group->Value == std::string("Embedded tools");
-            EXPECT_EQ(typeid(control) == typeid(CControlBase), embedded);
+            // The data-format list is the one embedded tool with its window so far.
+            bool planned = group->Value == std::string("Embedded tools") &&
+                           setting->ControlType != "DATAFORMAT";
+            EXPECT_EQ(typeid(control) == typeid(CControlBase), planned);
         }
     auto top = Screenshot(frame, "controls-gallery.png");
     ASSERT_GT(page->RowsHeight(), page->GetClientSize().y) << "the gallery needs scrolling";
