@@ -421,8 +421,10 @@ TEST_F(CfgWindowTest, TheWheelOverAChoiceWithoutFocusScrollsThePageAndChangesNot
     // moment: a turn that did not reach the page is made again.
     auto turn = [&](const wxPoint& at, bool down, int notches, const std::function<bool()>& done) {
         for (int attempt = 0; attempt < 3; ++attempt) {
-            window->Raise();
-            Pump();
+            if (attempt > 0) {
+                window->Raise();
+                Pump();
+            }
             wxUIActionSimulator mouse;
             mouse.MouseMove(at);
             Pump(10);
