@@ -72,8 +72,8 @@ CDataFormatControlDlg::CDataFormatControlDlg(wxWindow* parent, CCmdNameXmlInfo& 
 }
 
 CDataFormatUnitDlg* CDataFormatControlDlg::AddRow(int slot) {
-    auto* row =
-        new CDataFormatUnitDlg(m_rowArea, m_mode, slot, m_symbologies, [this] { RowChanged(); });
+    auto* row = new CDataFormatUnitDlg(m_rowArea, m_mode, slot, m_symbologies, m_maxCommandLength,
+                                       [this] { RowChanged(); });
     m_rowArea->GetSizer()->Add(row, 0, wxEXPAND | wxBOTTOM, 2);
     m_rows.push_back(row);
     m_rowArea->FitInside();

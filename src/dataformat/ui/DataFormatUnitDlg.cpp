@@ -2,7 +2,9 @@
 
 #include "base/LanguageTable.h"
 #include "controls/ui/ControlBase.h"
+#include "dataformat/ui/DataFormatatterDlg.h"
 
+#include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
@@ -21,9 +23,9 @@ wxString SlotName(int slot) {
 
 CDataFormatUnitDlg::CDataFormatUnitDlg(wxWindow* parent, DataFormatMode mode, int slot,
                                        const tovarin::SymbologyList& symbologies,
-                                       std::function<void()> changed)
+                                       std::size_t maxCommandLength, std::function<void()> changed)
     : wxPanel(parent), m_mode(mode), m_ownSlot(slot), m_symbologies(symbologies),
-      m_changed(std::move(changed)) {
+      m_maxCommandLength(maxCommandLength), m_changed(std::move(changed)) {
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);
     m_slot = new wxChoice(this, wxID_ANY, wxDefaultPosition, wxSize(kSlotWidth, -1));
     if (mode == DataFormatMode::Set) {
@@ -46,6 +48,11 @@ CDataFormatUnitDlg::CDataFormatUnitDlg(wxWindow* parent, DataFormatMode mode, in
     sizer->Add(m_symbology, 0, wxRIGHT, kGap);
     sizer->Add(m_length, 0, wxRIGHT, kGap);
     sizer->Add(m_sequence, 1, wxRIGHT, kGap);
+    m_editor =
+        new wxButton(this, wxID_ANY, Wx(LookupText("ID_DATAFORMAT_DATA_FORMAT_EDITOR", "Editor")),
+                     wxDefaultPosition, wxSize(80, -1));
+    m_editor->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EditSequence(); });
+    sizer->Add(m_editor, 0, wxRIGHT, kGap);
     sizer->Add(m_terminal, 0);
     SetSizer(sizer);
     Reset();
@@ -102,6 +109,20 @@ DataFormatRow CDataFormatUnitDlg::Row() const {
 
 bool CDataFormatUnitDlg::Empty() const {
     return !m_raw && m_sequence->GetValue().empty();
+}
+
+void CDataFormatUnitDlg::EditSequence() {
+    // The entry's 12 leading characters leave the rest of the limit to the
+    // sequence.
+    std::size_t limit = 0;
+    if (m_maxCommandLength > 0)
+        limit =
+            m_maxCommandLength > kEntryHeaderLength ? m_maxCommandLength - kEntryHeaderLength : 1;
+    CDataFormatatterDlg editor(this, Utf8(m_sequence->GetValue()), limit, m_symbologies);
+    if (!editor.Loaded())
+        return;
+    if (editor.ShowModal() == wxID_OK)
+        m_sequence->SetValue(Wx(editor.Sequence()));
 }
 
 void CDataFormatUnitDlg::Edited() {

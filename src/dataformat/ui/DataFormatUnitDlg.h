@@ -10,6 +10,7 @@
 #include <optional>
 #include <wx/panel.h>
 
+class wxButton;
 class wxChoice;
 class wxTextCtrl;
 
@@ -24,8 +25,10 @@ public:
 
     // slot: the row's own slot in the set form, the first choice in the add
     // form.
+    // maxCommandLength: the most characters an entry may hold (0: no limit).
     CDataFormatUnitDlg(wxWindow* parent, DataFormatMode mode, int slot,
-                       const SymbologyList& symbologies, std::function<void()> changed);
+                       const SymbologyList& symbologies, std::size_t maxCommandLength,
+                       std::function<void()> changed);
 
     // Empty sequence, any length, all symbologies; nothing is told.
     void Reset();
@@ -41,6 +44,9 @@ public:
     wxTextCtrl* LengthBox() const { return m_length; }
     wxTextCtrl* SequenceBox() const { return m_sequence; }
     wxChoice* TerminalList() const { return m_terminal; }
+    wxButton* EditorButton() const { return m_editor; }
+    // Opens the rule editor on the sequence; Finish puts its sequence in.
+    void EditSequence();
 
 private:
     void Edited();
@@ -48,6 +54,7 @@ private:
     DataFormatMode m_mode;
     int m_ownSlot;
     const tovarin::SymbologyList& m_symbologies;
+    std::size_t m_maxCommandLength;
     std::function<void()> m_changed;
     std::optional<std::string> m_raw;
     wxChoice* m_slot = nullptr;
@@ -55,6 +62,7 @@ private:
     wxTextCtrl* m_length = nullptr;
     wxTextCtrl* m_sequence = nullptr;
     wxChoice* m_terminal = nullptr;
+    wxButton* m_editor = nullptr;
 };
 
 } // namespace tovarin
