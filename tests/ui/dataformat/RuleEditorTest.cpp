@@ -3,6 +3,8 @@
 // pad, the preview of what the scanner sends, editing, moving and deleting
 // rules, the refusals, and the editor opened from a row of the list.
 #include "../controls/ControlsTestSupport.h"
+#include "config/ConfigHistory.h"
+#include "config/SaveCfg.h"
 #include "dataformat/ui/AsciiKeyBoardCtrl.h"
 #include "dataformat/ui/DataFormatControl.h"
 #include "dataformat/ui/DataFormatControlDlg.h"
@@ -178,6 +180,58 @@ TEST_F(RuleEditorTest, EditorButtonOfARowPutsTheFinishedSequenceInTheValue) {
               "Data Format 0:;\r\nData Format 1:169999999999F141F10D;\r\nData Format 2:;\r\n"
               "Data Format 3:;\r\n");
     EXPECT_TRUE(InHistory(*setting));
+}
+
+} // namespace
+} // namespace tovarin::test
+
+namespace tovarin::test {
+namespace {
+
+TEST_F(RuleEditorTest, FormatBuiltInTheEditorIsSavedToTheScannerAndReadBack) {
+    ASSERT_TRUE(LoadOnline("HS300DL"));
+    CCmdNameXmlInfo& dataFormat = Setting("DFMSET");
+    ASSERT_TRUE(dataFormat.Page);
+    ShowPage(*dataFormat.Page);
+    auto* control = ControlOf<CDataFormatControl>(dataFormat);
+    ASSERT_TRUE(control);
+    CDataFormatUnitDlg* row = control->List()->Rows()[2];
+    wxTheApp->CallAfter([] {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* dialog = dynamic_cast<CDataFormatatterDlg*>(window)) {
+                dialog->SelectRule("F2");
+                dialog->Box(0)->ChangeValue("3");
+                dialog->Box(1)->ChangeValue("-");
+                dialog->AddOrReplace();
+                dialog->SelectRule("F1");
+                dialog->Box(0)->ChangeValue("[ CR]");
+                dialog->AddOrReplace();
+                dialog->EndModal(wxID_OK);
+            }
+    });
+    wxCommandEvent click(wxEVT_BUTTON, row->EditorButton()->GetId());
+    click.SetEventObject(row->EditorButton());
+    row->EditorButton()->GetEventHandler()->ProcessEvent(click);
+    Pump();
+    ASSERT_EQ(Utf8(row->SequenceBox()->GetValue()), "F2032DF10D");
+    ASSERT_TRUE(InHistory(dataFormat));
+
+    ASSERT_TRUE(CSaveCfg::GetInstance().SaveToDevice()) << MessagesText();
+    Pump();
+    // The scanner's own value, as read back after the save, holds the format.
+    const std::optional<std::string> held = CSaveCfg::GetInstance().QueryValue("@", "DFMQCU", "");
+    ASSERT_TRUE(held);
+    EXPECT_NE(held->find("Data Format 2:269999999999F2032DF10D;"), std::string::npos) << *held;
+    // The window then takes the scanner's values as the current ones, and
+    // the list shows the format read back.
+    ConfigHistory::Instance().Clear();
+    bool changed = false;
+    ASSERT_TRUE(CSaveCfg::GetInstance().ApplyLoadedValues("", changed));
+    EXPECT_NE(dataFormat.CurrentValue.find("Data Format 2:269999999999F2032DF10D;"),
+              std::string::npos)
+        << dataFormat.CurrentValue;
+    EXPECT_EQ(Utf8(control->List()->Rows()[2]->SequenceBox()->GetValue()), "F2032DF10D");
+    EXPECT_FALSE(InHistory(dataFormat));
 }
 
 } // namespace
