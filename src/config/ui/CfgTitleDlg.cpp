@@ -209,7 +209,7 @@ bool CCfgTitleDlg::Load(bool online) {
             if (m_failure.empty())
                 m_failure = state.Pages().LastError();
             ShowMessage(wxOK | wxICON_ERROR,
-                        LookupText("ID_DEVICE_LOAD_ERROR", "导入配置文件失败!") + "\n" + m_failure);
+                        LookupText("ID_CONFIG_LOAD_ERROR", "导入配置文件失败!") + "\n" + m_failure);
         }
     }
     if (!loaded)
@@ -217,7 +217,7 @@ bool CCfgTitleDlg::Load(bool online) {
     if (!LoadMainCfg(*m_root)) {
         m_failure = m_root->LastError();
         ShowMessage(wxOK | wxICON_ERROR,
-                    LookupText("ID_DEVICE_LOAD_ERROR", "导入配置文件失败!") + "\n" + m_failure);
+                    LookupText("ID_CONFIG_LOAD_ERROR", "导入配置文件失败!") + "\n" + m_failure);
         return false;
     }
     if (!m_root->children.empty())

@@ -504,5 +504,16 @@ TEST_F(CfgWindowTest, TabCaptionsThatDoNotFitEndInAnEllipsisAndShowWholeAsToolTi
     Screenshot(window, "tabs-800x540.png");
 }
 
+// A damaged page table is the model's pages failing, not the catalogue: the
+// message says so and names the file.
+TEST_F(CfgWindowTest, ADamagedPageTableIsNamedAsSuch) {
+    folder.Write("Config/maincfg.xml", "<Main><Tab");
+    OpenOffline("HS200");
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages[0].rfind("The setting pages of this model could not be loaded.", 0), 0u)
+        << messages[0];
+    EXPECT_NE(messages[0].find("maincfg.xml"), std::string::npos) << messages[0];
+}
+
 } // namespace
 } // namespace tovarin::test
