@@ -50,6 +50,8 @@ public:
         m_folders = ProgramFolders::Portable(folder);
     }
     void SetFolders(const ProgramFolders& folders) { m_folders = folders; }
+    // The "-File" path, as if given on the command line.
+    void SetOutputFilePath(const std::string& path) { m_outputFilePath = path; }
 
 private:
     ProgramFolders m_folders;

@@ -436,6 +436,12 @@ void CTovarinDlg::OpenOnlineConfiguration(DeviceLink* link) {
         SelectNavigationItem(m_onlinePage ? NavItem::Online : NavItem::Main);
         return;
     }
+    // The scanner was read; only the "-File" copy asked for on the command
+    // line is missing, and the user is told rather than left to find out.
+    if (const std::string& failure = state.LastReadOut().outputFailure; !failure.empty())
+        ShowMessage(wxOK | wxICON_WARNING, LookupText("ID_READOUT_FILE_ERROR",
+                                                      "The read-out was not written to its file.") +
+                                               "\n" + failure);
     state.SetOnline(true);
     OpenConfigurationPage(link, Mode::OnlineConfig, NavItem::OnlineConfig);
 }

@@ -293,9 +293,14 @@ bool CCfgMainDlg::SaveFile(const std::string& path) {
         ShowMessage(wxOK | wxICON_ERROR, message);
         return false;
     }
-    // The model's script may rewrite the saved file; its failures are
-    // silent and leave the file as written.
-    state.RunSaveHook(path);
+    // The model's script may rewrite the saved file; a script that fails
+    // leaves the file as written and is named with its line.
+    std::string scriptError;
+    state.RunSaveHook(path, scriptError);
+    if (!scriptError.empty())
+        ShowMessage(wxOK | wxICON_WARNING,
+                    LookupText("ID_SCRIPT_ERROR", "The file is saved; the model's script failed:") +
+                        "\n" + scriptError);
     return true;
 }
 

@@ -515,5 +515,20 @@ TEST_F(CfgWindowTest, ADamagedPageTableIsNamedAsSuch) {
     EXPECT_NE(messages[0].find("maincfg.xml"), std::string::npos) << messages[0];
 }
 
+// The model's script fails after a save: the file stays saved as written,
+// and the user is told which script failed and where.
+TEST_F(CfgWindowTest, AFailingSaveScriptIsNamedAndTheFileStays) {
+    folder.Write("lua/summary.lua", "function func_set(path)\n  error('no summary today')\nend\n");
+    CCfgMainDlg* cfg = OpenOffline("HS200");
+    ASSERT_TRUE(cfg);
+    chosen = {(folder / "scripted.xml").string()};
+    cfg->SaveFile();
+    EXPECT_TRUE(std::filesystem::exists(folder / "scripted.xml"));
+    ASSERT_EQ(messages.size(), 1u) << MessagesText();
+    EXPECT_EQ(messages[0].rfind("The file is saved; the model's script failed:", 0), 0u)
+        << messages[0];
+    EXPECT_NE(messages[0].find("summary.lua:2"), std::string::npos) << messages[0];
+}
+
 } // namespace
 } // namespace tovarin::test

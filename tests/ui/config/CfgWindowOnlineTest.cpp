@@ -3,6 +3,7 @@
 // them back; refused commands, the interface question and user defaults.
 #include "CfgWindowSupport.h"
 
+#include "base/AppEnvironment.h"
 #include "base/Navigation.h"
 #include "config/ConfigHistory.h"
 #include "config/PageMntXmlInfo.h"
@@ -79,6 +80,21 @@ TEST_F(CfgWindowTest, OnlineChangesOnSeveralPagesReachTheScannerAndReadBack) {
     ASSERT_TRUE(cfg);
     EXPECT_EQ(Setting("GRBVLL").CurrentValue, newVolume);
     EXPECT_NE(Setting("232PAR").CurrentValue, newParity);
+}
+
+// The read-out's "-File" copy cannot be written (a folder has its name): the
+// user is told, naming the path, and the scanner's pages open all the same.
+TEST_F(CfgWindowTest, OnlineReadOutFileThatCannotBeWrittenIsReported) {
+    const std::filesystem::path taken = folder / "readout";
+    std::filesystem::create_directory(taken);
+    AppEnvironment::Instance().SetOutputFilePath(taken.string());
+    CCfgMainDlg* cfg = OpenOnline("HS200");
+    AppEnvironment::Instance().SetOutputFilePath({});
+    EXPECT_TRUE(cfg);
+    ASSERT_EQ(messages.size(), 1u) << MessagesText();
+    EXPECT_EQ(messages[0].rfind("The read-out was not written to its file.", 0), 0u) << messages[0];
+    EXPECT_NE(messages[0].find(taken.string()), std::string::npos) << messages[0];
+    EXPECT_TRUE(std::filesystem::is_directory(taken));
 }
 
 TEST_F(CfgWindowTest, OnlineRefusedCommandIsNamedAndTheChangeStaysPending) {
