@@ -3,6 +3,7 @@
 // single-instance lock of one test never meets another's, then runs the
 // tests.
 #include "base/ConfiguredPorts.h"
+#include "dataformat/ui/DataFormatControl.h"
 #include "device/zvds/SerialPorts.h"
 
 #include <cstdlib>
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
     wxInitAllImageHandlers();
     // The windows find extra ports (simulators on ptys) as the program does.
     tovarin::zvds::SetExtraSerialPortSource(tovarin::ConfiguredSerialPortPaths);
+    tovarin::RegisterDataFormatControls();
     int result = RUN_ALL_TESTS();
     wxTheApp->OnExit();
     wxEntryCleanup();

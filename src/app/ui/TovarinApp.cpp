@@ -6,6 +6,7 @@
 #include "base/AppEnvironment.h"
 #include "base/Navigation.h"
 #include "catalogue/DeviceMnt.h"
+#include "dataformat/ui/DataFormatControl.h"
 #include "device/CZADaruVuzovuMnt.h"
 
 #include <wx/gdicmn.h>
@@ -38,6 +39,7 @@ bool CTovarinApp::OnInit() {
 
     environment.CreateWorkingFolders();
     wxInitAllImageHandlers();
+    RegisterDataFormatControls();
 
     auto* window = new CTovarinDlg;
     switch (window->Initialise()) {

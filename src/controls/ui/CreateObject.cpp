@@ -8,10 +8,10 @@
 #include "controls/ui/HexControls.h"
 #include "controls/ui/ListControls.h"
 #include "controls/ui/ValueControls.h"
-#include "dataformat/ui/DataFormatControl.h"
 
 #include <new>
 #include <string_view>
+#include <vector>
 
 namespace tovarin {
 namespace {
@@ -37,7 +37,6 @@ constexpr ClassMaker kClasses[] = {
     {"CCodeIDControl", Make<CCodeIDControl>},
     {"CComboBoxControl", Make<CComboBoxControl>},
     {"CComboBoxCustomControl", Make<CComboBoxCustomControl>},
-    {"CDataFormatControl", Make<CDataFormatControl>},
     {"CDateTimeControl", Make<CDateTimeControl>},
     {"CDefaultButtonControl", Make<CDefaultButtonControl>},
     {"CEdidHexControl", Make<CEdidHexControl>},
@@ -56,9 +55,18 @@ constexpr ClassMaker kClasses[] = {
     {"CToggleButtonControl", Make<CToggleButtonControl>},
 };
 
-// Null for a class this library does not have.
+// Classes the window libraries above this one add at start.
+std::vector<ClassMaker>& AddedClasses() {
+    static std::vector<ClassMaker> added;
+    return added;
+}
+
+// Null for a class neither this library nor an added one has.
 CCreateObject::CreateFunction MakerOf(std::string_view className) {
     for (const ClassMaker& maker : kClasses)
+        if (maker.name == className)
+            return maker.create;
+    for (const ClassMaker& maker : AddedClasses())
         if (maker.name == className)
             return maker.create;
     return nullptr;
@@ -91,6 +99,18 @@ int CCreateObject::Register(const char* keyword, CreateFunction create, DestroyF
     m_entries.emplace(key, ControlTypeEntry{key, create, destroy});
     m_order.push_back(key);
     return 1;
+}
+
+void CCreateObject::AddClass(std::string_view className, CreateFunction create) {
+    AddedClasses().push_back({className, create});
+    // A registry made before keeps its keywords; those of this class get it.
+    for (const ControlKeyword& row : ControlKeywords()) {
+        if (row.controlClass != className)
+            continue;
+        auto& entries = GetInstance().m_entries;
+        if (auto found = entries.find(std::string(row.keyword)); found != entries.end())
+            found->second.create = create;
+    }
 }
 
 CControlBase* CCreateObject::Create(const char* keyword) const {

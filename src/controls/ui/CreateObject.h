@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class wxWindow;
@@ -38,6 +39,12 @@ public:
     int Register(const char* keyword, CreateFunction create, DestroyFunction destroy);
     // A new control of the keyword's class; null for a null or unknown one.
     CControlBase* Create(const char* keyword) const;
+
+    // A control class of a window library above this one (the data-format
+    // list...): every keyword whose row in the keyword table names the class
+    // makes it from now on, also in a registry made again later. Called at
+    // start, before the first page is made.
+    static void AddClass(std::string_view className, CreateFunction create);
 
     const std::map<std::string, ControlTypeEntry>& Entries() const { return m_entries; }
     // Keywords in the order they were first registered.

@@ -1,8 +1,10 @@
 #include "dataformat/ui/DataFormatControl.h"
 
+#include "controls/ui/CreateObject.h"
 #include "dataformat/ui/DataFormatControlDlg.h"
 
 #include <algorithm>
+#include <new>
 #include <wx/stattext.h>
 
 namespace tovarin {
@@ -44,6 +46,12 @@ void CDataFormatControl::ShowValue(int which) {
 
 wxWindow* CDataFormatControl::GetMainWindow() const {
     return m_list;
+}
+
+void RegisterDataFormatControls() {
+    CCreateObject::AddClass("CDataFormatControl", []() -> CControlBase* {
+        return new (std::nothrow) CDataFormatControl();
+    });
 }
 
 } // namespace tovarin

@@ -24,4 +24,8 @@ private:
     CDataFormatControlDlg* m_list = nullptr;
 };
 
+// Makes the "DATAFORMAT" settings of every page into this control; called
+// once at start, before the first page is made.
+void RegisterDataFormatControls();
+
 } // namespace tovarin
