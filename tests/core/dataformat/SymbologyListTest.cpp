@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <set>
+
 namespace tovarin {
 namespace {
 
@@ -37,6 +40,24 @@ TEST(SymbologyList, AllSymbologiesThenTheFileInOrder) {
     }
     EXPECT_EQ(SymbologyList::Load(folder.Write("none.xml", "<setting/>")).Items().size(), 1u);
     EXPECT_EQ(SymbologyList::Load(folder.Path() / "missing.xml").Items().size(), 1u);
+}
+
+// The shipped list: it loads, every entry has a name and a three-digit
+// identifier of its own, and none stands in for "999".
+TEST(SymbologyList, TheShippedListNamesEachSymbologyOnce) {
+    std::string error;
+    const SymbologyList list = SymbologyList::Load(
+        std::filesystem::path(TOVARIN_DATA_DIR) / "Config" / "Symbologies.xml", &error);
+    ASSERT_TRUE(error.empty()) << error;
+    ASSERT_GT(list.Items().size(), 10u);
+    std::set<std::string> identifiers;
+    for (size_t i = 1; i < list.Items().size(); ++i) {
+        const Symbology& item = list.Items()[i];
+        EXPECT_FALSE(item.Name.empty()) << item.Id;
+        EXPECT_EQ(item.Id.size(), 3u) << item.Name;
+        EXPECT_NE(item.Id, "999") << item.Name;
+        EXPECT_TRUE(identifiers.insert(item.Id).second) << item.Id << " twice";
+    }
 }
 
 } // namespace
