@@ -4,6 +4,7 @@
 // changes asks first, and the command search stays on the screen and finds
 // captions too.
 #include "CfgWindowSupport.h"
+#include "support/TempFolder.h"
 
 #include "app/ui/NavigationBar.h"
 #include "base/Navigation.h"
@@ -29,13 +30,6 @@
 
 namespace tovarin::test {
 namespace {
-
-std::string ReadText(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 TEST_F(CfgWindowTest, AFileOfAnotherModelIsLoadedOnlyWhenTheUserSaysYes) {
     CCfgMainDlg* cfg = OpenOffline("HS200");
@@ -114,7 +108,7 @@ TEST_F(CfgWindowTest, ANameSavedWithoutExtensionIsFoundByTheOpenDialog) {
     const std::filesystem::path saved = folder / "bench-setup.xml";
     ASSERT_TRUE(std::filesystem::exists(saved));
     EXPECT_FALSE(std::filesystem::exists(typed));
-    EXPECT_NE(ReadText(saved).find("GRBVLL"), std::string::npos);
+    EXPECT_NE(ReadFile(saved).find("GRBVLL"), std::string::npos);
     // The save dialog suggested the model and the date, offered every file
     // too, and the folder is kept for the next dialog.
     ASSERT_EQ(asked.size(), 1u);
@@ -127,7 +121,7 @@ TEST_F(CfgWindowTest, ANameSavedWithoutExtensionIsFoundByTheOpenDialog) {
     EXPECT_EQ(SettingsFile::Program().Read("cfg", "cfgfolder"), folder.Path().string());
 
     // The same name typed again asks before replacing the file; No keeps it.
-    const std::string first = ReadText(saved);
+    const std::string first = ReadFile(saved);
     volume.SetNewValue(volume.CurrentValue);
     answer = wxNO;
     chosen = {typed.string()};
@@ -135,7 +129,7 @@ TEST_F(CfgWindowTest, ANameSavedWithoutExtensionIsFoundByTheOpenDialog) {
     ASSERT_EQ(messages.size(), 1u) << MessagesText();
     EXPECT_TRUE(messageFlags[0] & wxYES_NO);
     EXPECT_NE(messages[0].find(saved.string()), std::string::npos) << messages[0];
-    EXPECT_EQ(ReadText(saved), first);
+    EXPECT_EQ(ReadFile(saved), first);
     messages.clear();
     messageFlags.clear();
     answer = 0;

@@ -2,6 +2,7 @@
 // files saved and opened, defaults restored, the history and the command
 // search.
 #include "CfgWindowSupport.h"
+#include "support/TempFolder.h"
 
 #include "app/ui/NavigationBar.h"
 #include "base/Navigation.h"
@@ -22,13 +23,6 @@
 
 namespace tovarin::test {
 namespace {
-
-std::string ReadText(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::string ShownPage(CCfgMainDlg* cfg) {
     CPageDlg* page = cfg->TitleArea()->CurrentPage();
@@ -116,10 +110,10 @@ TEST_F(CfgWindowTest, OfflineSaveAndReopenAFileAndTheUnsupportedCountMessage) {
     ASSERT_EQ(cfg->History()->List()->GetItemCount(), 1u);
     const std::filesystem::path saved = folder / "saved.xml";
     EXPECT_TRUE(cfg->SaveFile(saved.string()));
-    EXPECT_NE(ReadText(saved).find("GRBVLL"), std::string::npos) << ReadText(saved);
+    EXPECT_NE(ReadFile(saved).find("GRBVLL"), std::string::npos) << ReadFile(saved);
     // The model's Lua hook ran on the saved file: its summary lists the
     // changed setting.
-    const std::string summary = ReadText(saved.string() + ".txt");
+    const std::string summary = ReadFile(saved.string() + ".txt");
     const size_t line = summary.find("\nGRBVLL ");
     ASSERT_NE(line, std::string::npos) << summary;
     const std::string row = summary.substr(line + 1, summary.find('\n', line + 1) - line - 1);
@@ -149,7 +143,7 @@ TEST_F(CfgWindowTest, OfflineSaveAndReopenAFileAndTheUnsupportedCountMessage) {
     EXPECT_TRUE(ConfigHistory::Instance().Contains(Setting("GRBVLL")));
 
     // A file holding two commands this model does not know.
-    std::string text = ReadText(saved);
+    std::string text = ReadFile(saved);
     const size_t end = text.rfind("</");
     ASSERT_NE(end, std::string::npos);
     text.insert(end, "<Command CommandName=\"ZZQAAA\" Value=\"1\"/>"
@@ -218,7 +212,7 @@ TEST_F(CfgWindowTest, RestoreDefaultMakesPendingChangesAndAsksOnlyPastSeventyFai
     ASSERT_EQ(messages.size(), 1u) << MessagesText();
     EXPECT_NE(messages[0].find(std::to_string(pages.failedCount)), std::string::npos);
     EXPECT_EQ(cfg->DetailsPath(), details.string());
-    EXPECT_EQ(ReadText(details), pages.failedNames);
+    EXPECT_EQ(ReadFile(details), pages.failedNames);
 }
 
 TEST_F(CfgWindowTest, HistoryUndoesOneEntryAndBringsAPageUp) {
