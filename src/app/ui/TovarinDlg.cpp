@@ -414,9 +414,16 @@ void CTovarinDlg::OpenOnlineConfiguration(DeviceLink* link) {
         for (const std::string& part : {link->model->key, link->PortText()})
             if (const size_t at = step.find("%s"); at != std::string::npos)
                 step.replace(at, 2, part);
+        // Cancel closes the port: a read waiting for the scanner ends at once
+        // and the read-out fails as a whole, leaving nothing half-read.
         code = CWaitDlg::Run(
             this, LookupText("ID_JOB_READ_SETTINGS", "reading the scanner's settings"),
-            [&state, link] { return state.ReadDeviceSettings(*link) ? 1 : 0; }, step);
+            [&state, link] { return state.ReadDeviceSettings(*link) ? 1 : 0; }, step,
+            [&manager] { manager.CloseDevice(0); });
+    }
+    if (code == CWaitDlg::kStopped) {
+        SelectNavigationItem(m_onlinePage ? NavItem::Online : NavItem::Main);
+        return;
     }
     if (code != CWaitDlg::kOk) {
         std::string message = LookupText("ID_DEVICE_GET_ERROR", "获取设备参数失败!");

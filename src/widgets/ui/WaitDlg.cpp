@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cctype>
 #include <exception>
+#include <wx/button.h>
 #include <wx/gauge.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
@@ -51,10 +52,15 @@ CWaitDlg::CWaitDlg(wxWindow* parent)
     m_step = new wxStaticText(this, wxID_ANY, wxString(), wxDefaultPosition, wxSize(360, -1),
                               wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_MIDDLE);
     m_progress = new wxGauge(this, wxID_ANY, kRange, wxDefaultPosition, wxSize(360, 20));
+    m_cancel =
+        new wxButton(this, wxID_CANCEL, wxString::FromUTF8(LookupText("IDCANCEL", "Cancel")));
+    m_cancel->Hide(); // shown when the job can be stopped
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_step, 0, wxLEFT | wxRIGHT | wxTOP | wxEXPAND, 24);
     sizer->Add(m_progress, 0, wxALL | wxEXPAND, 24);
+    sizer->Add(m_cancel, 0, wxALIGN_RIGHT | wxRIGHT | wxBOTTOM, 24);
     SetSizerAndFit(sizer);
+    Bind(wxEVT_BUTTON, &CWaitDlg::OnCancel, this, wxID_CANCEL);
     Bind(wxEVT_TIMER, &CWaitDlg::OnTimer, this, kTimerId);
     // The window's close box must not end the wait either: the job decides.
     Bind(wxEVT_CLOSE_WINDOW, [](wxCloseEvent& event) {
@@ -96,7 +102,11 @@ int CWaitDlg::ShowModal() {
     m_result = 0;
     m_failure.clear();
     m_finished = false;
+    m_stopped = false;
     m_ticks = 0;
+    m_cancel->Show(static_cast<bool>(stop));
+    m_cancel->Enable();
+    Fit();
     CentreOnParent();
     m_timer.Start(kTickMs);
     // The worker's outcome comes back through the ui thread's queue, so the
@@ -111,9 +121,9 @@ int CWaitDlg::ShowModal() {
     ++g_shown;
     const int code = CZorvikBaseDlg::ShowModal();
     --g_shown;
-    if (!m_failure.empty())
+    if (!m_failure.empty() && !m_stopped)
         ShowMessage(wxOK | wxICON_ERROR, m_failure);
-    return code;
+    return m_stopped && code != kOk ? kStopped : code;
 }
 
 void CWaitDlg::Finish(int result, const std::string& error, bool answered) {
@@ -130,6 +140,16 @@ void CWaitDlg::Finish(int result, const std::string& error, bool answered) {
                 why;
 }
 
+void CWaitDlg::OnCancel(wxCommandEvent&) {
+    // Escape reaches here too; without a way to stop, the job decides.
+    if (!stop || m_stopped || m_finished)
+        return;
+    m_stopped = true;
+    m_cancel->Disable();
+    m_step->SetLabel(wxString::FromUTF8(LookupText("ID_WAIT_STOPPING", "Stopping…")));
+    stop();
+}
+
 void CWaitDlg::OnTimer(wxTimerEvent&) {
     ++m_ticks;
     m_progress->SetValue(NextPosition(m_progress->GetValue()));
@@ -143,7 +163,7 @@ void CWaitDlg::OnTimer(wxTimerEvent&) {
 }
 
 int CWaitDlg::Run(wxWindow* parent, const std::string& what, std::function<int()> job,
-                  const std::string& step) {
+                  const std::string& step, std::function<void()> stop) {
     // The job in progress owns the scanner and the settings: a second one
     // is refused, never run beside it.
     if (g_shown > 0)
@@ -151,6 +171,7 @@ int CWaitDlg::Run(wxWindow* parent, const std::string& what, std::function<int()
     CWaitDlg dialog(parent);
     dialog.what = what;
     dialog.step = step;
+    dialog.stop = std::move(stop);
     if (job)
         dialog.job = [&job](void*, int) { return job(); };
     return dialog.ShowModal();

@@ -12,6 +12,7 @@
 #include <thread>
 #include <wx/timer.h>
 
+class wxButton;
 class wxGauge;
 class wxStaticText;
 
@@ -22,6 +23,8 @@ public:
     using Job = std::function<int(void* context, int parameter)>;
     static constexpr int kOk = 1;
     static constexpr int kCancel = 2;
+    // The user pressed Cancel and the job stopped.
+    static constexpr int kStopped = 3;
     static constexpr int kTimerId = 1001;
     static constexpr int kTickMs = 50;
 
@@ -37,13 +40,17 @@ public:
     // The line shown above the progress bar ("Reading settings of HS200 on
     // COM2…"); what, when empty.
     std::string step;
+    // How to stop the job safely, called on the ui thread when the user
+    // presses Cancel (e.g. closing the port, which ends a waiting read); no
+    // Cancel button without it. The job still ends on its own and is joined.
+    std::function<void()> stop;
 
     int ShowModal() override;
 
     // Runs job modally over parent and returns kOk or kCancel. A job asked
     // for while another one runs is not started: kCancel.
     static int Run(wxWindow* parent, const std::string& what, std::function<int()> job,
-                   const std::string& step = {});
+                   const std::string& step = {}, std::function<void()> stop = {});
 
     // 1 while a wait-dialog job executes.
     static bool JobRunning();
@@ -52,6 +59,8 @@ public:
     static int NextPosition(int position);
 
     int Result() const { return m_result; }
+    // The Cancel button; null when the job cannot be stopped.
+    wxButton* CancelButton() const { return m_cancel; }
     int Ticks() const { return m_ticks; }
     int Position() const;
     // The line the dialog shows.
@@ -63,9 +72,12 @@ public:
 private:
     void OnTimer(wxTimerEvent& event);
     void Finish(int result, const std::string& error, bool answered);
+    void OnCancel(wxCommandEvent& event);
 
     wxGauge* m_progress = nullptr;
     wxStaticText* m_step = nullptr;
+    wxButton* m_cancel = nullptr;
+    bool m_stopped = false;
     wxTimer m_timer;
     std::thread m_worker;
     bool m_finished = false;

@@ -21,17 +21,21 @@
 #include "widgets/ui/ModeRequest.h"
 #include "widgets/ui/WaitDlg.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 #include <wx/uiaction.h>
 #include <wx/weakref.h>
 
 namespace tovarin {
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 // How long each reply of the simulated scanner waits while the test holds
 // it back: under the 100 ms the enumeration waits for a scanner to answer,
@@ -315,6 +319,61 @@ TEST_F(NavigationDuringJobs, ModeChangeDuringTheReadOutComesAfterIt) {
             EXPECT_EQ(window->CurrentPage(), window->MainPage());
         }
     }
+}
+
+// Cancel on the wait dialog of a read-out from a scanner that has become
+// slow: the port is closed, the read that waits ends at once, and the
+// online list is back without an error and without a half-read
+// configuration.
+TEST_F(NavigationDuringJobs, CancelStopsASlowReadOutAndReturnsToTheList) {
+    Plug(0);
+    OpenAndWatch();
+    window->RequestMode(Mode::Online, nullptr);
+    Pump();
+    ASSERT_TRUE(window->OnlinePage());
+    ASSERT_TRUE(window->OnlinePage()->SelectedLink());
+    Slow(2500);
+    // Pressed from inside the wait dialog's loop, once the read has waited
+    // for a while.
+    wxTimer presser;
+    Clock::time_point pressed{};
+    bool sawButton = false;
+    presser.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        for (wxWindow* top : wxTopLevelWindows) {
+            auto* wait = dynamic_cast<CWaitDlg*>(top);
+            if (!wait || !wait->IsShown() || !wait->CancelButton())
+                continue;
+            sawButton = wait->CancelButton()->IsShown();
+            if (wait->Ticks() < 8 || pressed != Clock::time_point{})
+                continue;
+            pressed = Clock::now();
+            wxCommandEvent click(wxEVT_BUTTON, wxID_CANCEL);
+            click.SetEventObject(wait->CancelButton());
+            wait->CancelButton()->GetEventHandler()->ProcessEvent(click);
+        }
+    });
+    presser.Start(50);
+    window->OnlinePage()->Configure();
+    Settle();
+    presser.Stop();
+    const auto after = Clock::now() - pressed;
+    Slow(0);
+    ASSERT_NE(pressed, Clock::time_point{}) << "no wait dialog with a Cancel button";
+    EXPECT_TRUE(sawButton);
+    EXPECT_LT(after, std::chrono::milliseconds(1500)) << "the read went on after Cancel";
+    EXPECT_TRUE(messages.empty()) << MessagesText();
+    EXPECT_EQ(window->ConfigurationPage(), nullptr);
+    EXPECT_EQ(window->Mode(), Mode::Online);
+    EXPECT_FALSE(CZADaruVuzovuMnt::Instance().IsOpen());
+    // Once the scanner has given the answer it still owed, the list finds it
+    // again.
+    CDeviceOnLineDlg* page = window->OnlinePage();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(window->CurrentPage(), page);
+    EXPECT_TRUE(PumpUntil([page] {
+        page->RefreshDevices();
+        return page->Grid()->ItemCount() == 1;
+    }));
 }
 
 // Closing the main window while the refresh runs: the window goes once the
