@@ -133,6 +133,9 @@ TEST_F(ShippedDataTest, LengthQueriesAreAnsweredByEveryModelThatHasTheSetting) {
     pugi::xml_document pages;
     ASSERT_TRUE(pages.load_file((kConfig / "pageinfo.xml").c_str()));
     for (const auto& file : std::filesystem::directory_iterator(kConfig)) {
+        // Config holds folders too (the key pads); only files are models.
+        if (!file.is_regular_file())
+            continue;
         pugi::xml_document model;
         if (!model.load_file(file.path().c_str()) ||
             std::string_view(model.document_element().name()) != "DeviceConfiguration")
