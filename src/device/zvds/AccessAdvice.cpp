@@ -1,9 +1,12 @@
 #include "device/zvds/AccessAdvice.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <grp.h>
+#include <optional>
 #include <pwd.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -21,47 +24,52 @@ std::string GroupName(gid_t id) {
     return found->gr_name;
 }
 
-// Whether the user's account lists the group, whether or not this session
-// has picked it up yet.
-bool AccountHasGroup(const std::string& groupName) {
+// A group of the system's group database by name: its id and members.
+struct GroupEntry {
+    gid_t id = 0;
+    std::vector<std::string> members;
+};
+
+std::optional<GroupEntry> LookUpGroup(const std::string& groupName) {
     std::vector<char> buffer(16384);
     group entry{};
     group* found = nullptr;
     if (::getgrnam_r(groupName.c_str(), &entry, buffer.data(), buffer.size(), &found) != 0 ||
         !found)
+        return std::nullopt;
+    GroupEntry result{found->gr_gid, {}};
+    for (char** member = found->gr_mem; *member; ++member)
+        result.members.emplace_back(*member);
+    return result;
+}
+
+// Whether the user's account lists the group, whether or not this session
+// has picked it up yet.
+bool AccountHasGroup(const std::string& groupName) {
+    const std::optional<GroupEntry> found = LookUpGroup(groupName);
+    if (!found)
         return false;
     passwd user{};
     passwd* me = nullptr;
     std::vector<char> userBuffer(16384);
     if (::getpwuid_r(::getuid(), &user, userBuffer.data(), userBuffer.size(), &me) != 0 || !me)
         return false;
-    if (me->pw_gid == found->gr_gid)
+    if (me->pw_gid == found->id)
         return true;
-    for (char** member = found->gr_mem; *member; ++member) {
-        if (me->pw_name && std::string(*member) == me->pw_name)
-            return true;
-    }
-    return false;
+    return me->pw_name && std::find(found->members.begin(), found->members.end(), me->pw_name) !=
+                              found->members.end();
 }
 
 bool SessionHasGroup(const std::string& groupName) {
-    std::vector<char> buffer(16384);
-    group entry{};
-    group* found = nullptr;
-    if (::getgrnam_r(groupName.c_str(), &entry, buffer.data(), buffer.size(), &found) != 0 ||
-        !found)
+    const std::optional<GroupEntry> found = LookUpGroup(groupName);
+    if (!found)
         return false;
-    if (::getegid() == found->gr_gid)
+    if (::getegid() == found->id)
         return true;
     const int count = ::getgroups(0, nullptr);
     std::vector<gid_t> groups(count > 0 ? static_cast<size_t>(count) : 0);
-    if (count > 0 && ::getgroups(count, groups.data()) == count) {
-        for (gid_t id : groups) {
-            if (id == found->gr_gid)
-                return true;
-        }
-    }
-    return false;
+    return count > 0 && ::getgroups(count, groups.data()) == count &&
+           std::find(groups.begin(), groups.end(), found->id) != groups.end();
 }
 
 } // namespace
